@@ -1,0 +1,50 @@
+# shellcheck shell=bash disable=SC2034
+# Sourced by every tool: where things are, and how a tool reports and takes turns.
+
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
+TOOLS=$ROOT/tools
+CACHE=${TAVRIX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrix}
+mkdir -p "$CACHE/locks" "$CACHE/logs"
+
+# Progress goes to standard error, so that a tool's standard output is its answer alone.
+say() {
+    echo "==> $*" >&2
+}
+
+die() {
+    echo "error: $*" >&2
+    exit 1
+}
+
+# lock NAME: takes the cache's lock of that name until the calling shell and its children have ended.
+lock() {
+    exec {LOCK_FD}>"$CACHE/locks/$1"
+    flock --nonblock "$LOCK_FD" && return
+    say "Waiting for another run to finish with $1"
+    flock "$LOCK_FD"
+}
+
+# quietly NAME FAILURE COMMAND...: runs the command into the log NAME, and dies with FAILURE if any step of it fails.
+quietly() {
+    local log=$CACHE/logs/$1.log failure=$2
+    shift 2
+    # As a job, because bash ignores "set -e" inside a function whose status is being tested.
+    ("$@") >"$log" 2>&1 </dev/null &
+    wait $! || die "$failure (see $log)"
+}
+
+# A short, stable name for the arguments.
+digest() {
+    printf '%s\n' "$@" | sha256sum | cut -c1-10
+}
+
+# The prefix of the cross tools for an architecture.
+target_of() {
+    case $1 in
+        x86) echo i686-w64-mingw32 ;;
+        x64) echo x86_64-w64-mingw32 ;;
+        *) die "unknown architecture \"$1\"" ;;
+    esac
+}
