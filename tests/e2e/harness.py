@@ -17,6 +17,7 @@ A crash, a missed deadline, or event-log text that the test did not allow fails 
 import contextlib
 import json
 import os
+import random
 import re
 import socket
 import subprocess
@@ -54,11 +55,19 @@ def executable(arch):
     return ROOT / "build" / arch / "tavrix.exe"
 
 
-def free_port(kind=socket.SOCK_STREAM):
-    """A loopback port that nothing uses."""
-    with socket.socket(socket.AF_INET, kind) as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
+def free_port():
+    """A port, free for TCP and UDP, that no other running test process has been or will be given."""
+    while True:
+        # Below the range from which the kernel hands out ports itself.
+        port = random.SystemRandom().randrange(15000, 32000)
+        with socket.socket() as tcp, socket.socket(type=socket.SOCK_DGRAM) as udp:
+            with socket.socket(socket.AF_UNIX) as claim, contextlib.suppress(OSError):
+                claim.bind(f"\0tavrix-port-{port}")
+                tcp.bind(("", port))
+                udp.bind(("", port))
+                # Left open: the name stays taken until this process ends.
+                claim.detach()
+                return port
 
 
 def port_is_open(port):
