@@ -28,11 +28,14 @@ lock() {
 
 # quietly NAME FAILURE COMMAND...: runs the command into the log NAME, and dies with FAILURE if any step of it fails.
 quietly() {
-    local log=$CACHE/logs/$1.log failure=$2
+    local log=$CACHE/logs/$1.log failure=$2 status
     shift 2
-    # As a job, because bash ignores "set -e" inside a function whose status is being tested.
-    ("$@") >"$log" 2>&1 </dev/null &
-    wait $! || die "$failure (see $log)"
+    # Not "COMMAND || die": bash ignores "set -e" inside a command whose status is being tested.
+    set +e
+    (set -e && "$@") >"$log" 2>&1 </dev/null
+    status=$?
+    set -e
+    ((status == 0)) || die "$failure (see $log)"
 }
 
 # A short, stable name for the arguments.
