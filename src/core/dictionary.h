@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "core/no_case_map.h"
+#include "core/safe_object.h"
+#include "platform/lock.h"
+
+namespace tavrix {
+
+// The named values behind every Contents of a server or host, shared by any threads. A number reads by position, from
+// 0, but writes under the name that it spells.
+class CKivDictionary : public CKivSafeObject {
+public:
+    using NamedValue = std::pair<std::wstring, Variant>;
+
+    // From then on scripts can change nothing; the owner still can, with the three functions below.
+    void SetReadOnly() { read_only_ = true; }
+
+    void SetAt(std::wstring_view name, Variant value);
+    void RemoveAt(std::wstring_view name);
+    void Clear();
+
+    std::optional<Variant> Lookup(std::wstring_view name) const;
+    std::optional<NamedValue> GetAt(size_t position) const;
+    std::vector<NamedValue> Snapshot() const;
+
+    Variant Item(const VARIANT& key) const;
+    void SetItem(const VARIANT& key, const VARIANT& value);
+    bool Exists(std::wstring_view name) const;
+    ComPtr<IUnknown> NewEnum();
+    LONG Count() const;
+    void Remove(std::wstring_view name);
+    void RemoveAll();
+    std::wstring Key(LONG position) const;
+
+private:
+    static const DispatchMap kMembers;
+    const DispatchMap& members() const override { return kMembers; }
+
+    std::optional<Variant> KeyAt(size_t position) const;
+
+    mutable CriticalSection lock_;
+    NoCaseMap<> entries_;
+    std::atomic<bool> read_only_ = false;
+};
+
+}  // namespace tavrix

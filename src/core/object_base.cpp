@@ -1,0 +1,55 @@
+#include "core/object_base.h"
+
+namespace tavrix {
+namespace {
+
+// The platform's free-threaded marshaler keeps no state, so one serves every object. It passes the raw pointer inside
+// the process and hands every other destination to the standard marshaler. Kept for the life of the process.
+template <typename Member, typename... Arguments>
+HRESULT AskSharedMarshaler(Member member, const Arguments&... arguments) {
+    static IMarshal* const marshaler = [] {
+        ComPtr<IUnknown> object;
+        CoCreateFreeThreadedMarshaler(nullptr, object.Put());
+        return TryQuery<IMarshal>(object.get()).Detach();
+    }();
+    return marshaler ? (marshaler->*member)(arguments...) : E_OUTOFMEMORY;
+}
+
+}  // namespace
+
+HRESULT CKivObjectBase::QueryInterface(REFIID iid, void** out) {
+    if (!out || !IsAnyOf<IObjectStub, IDispStub>(iid)) return WithFace::QueryInterface(iid, out);
+    *out = nullptr;
+    return CatchStatus([&] {
+        const ComPtr<IObjectStub> stub = CKivObjectStub::Of(unknown(), stub_);
+        return iid == IObjectStub::kIid ? stub.CopyTo(out) : MakeDispStub(stub).CopyTo(out);
+    });
+}
+
+void* CKivObjectBase::FindInterface(REFIID iid) {
+    if (iid == kRootClassId || iid == class_id()) return static_cast<IObjectSafety*>(this);
+    if (iid == IID_IMarshal && !IsFreeThreaded()) return nullptr;
+    return WithFace::FindInterface(iid);
+}
+
+void CKivObjectBase::OnFinalRelease() {
+    if (stub_) stub_->Sever();
+    WithFace::OnFinalRelease();
+}
+
+HRESULT CKivObjectBase::GetUnmarshalClass(REFIID iid, void* face, DWORD context, void* context_data, DWORD flags,
+                                          CLSID* unmarshaler) {
+    return AskSharedMarshaler(&IMarshal::GetUnmarshalClass, iid, face, context, context_data, flags, unmarshaler);
+}
+
+HRESULT CKivObjectBase::GetMarshalSizeMax(REFIID iid, void* face, DWORD context, void* context_data, DWORD flags,
+                                          DWORD* size) {
+    return AskSharedMarshaler(&IMarshal::GetMarshalSizeMax, iid, face, context, context_data, flags, size);
+}
+
+HRESULT CKivObjectBase::MarshalInterface(IStream* stream, REFIID iid, void* face, DWORD context, void* context_data,
+                                         DWORD flags) {
+    return AskSharedMarshaler(&IMarshal::MarshalInterface, stream, iid, face, context, context_data, flags);
+}
+
+}  // namespace tavrix

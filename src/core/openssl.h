@@ -1,0 +1,33 @@
+// What the whole system shares of OpenSSL.
+#pragma once
+
+#include <openssl/evp.h>
+
+#include <array>
+
+#include "platform/bytes.h"
+#include "platform/unique_handle.h"
+
+namespace tavrix {
+
+// Loads the default and legacy providers, once. Everything that uses OpenSSL calls this first, so that a script which
+// needs none of it doesn't pay for it at start-up.
+void StartOpenSsl();
+
+// From the cryptographic generator. A failed draw is E_FAIL, and the buffer must then not be used.
+HRESULT DrawRandomBytes(std::span<uint8_t> buffer);
+
+// For naming and identifying things, not for protecting them. Failures throw StatusError.
+class Md5 {
+public:
+    using Digest = std::array<uint8_t, 16>;
+
+    Md5();
+    void Update(ByteSpan bytes);
+    Digest Final();
+
+private:
+    UniqueResource<EVP_MD_CTX*, EVP_MD_CTX_free> context_;
+};
+
+}  // namespace tavrix

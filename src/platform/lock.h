@@ -1,0 +1,104 @@
+// Locks and the things threads wait on. Critical sections and condition variables stay inside the process while nobody
+// has to wait, so they are the cheap ones; every use of an Event is a call into the kernel.
+#pragma once
+
+#include <chrono>
+#include <mutex>
+
+#include "platform/scope.h"
+#include "platform/status.h"
+#include "platform/unique_handle.h"
+
+namespace tavrix {
+
+// Its owner may enter it again.
+class CriticalSection : NonCopyable {
+public:
+    CriticalSection() { InitializeCriticalSectionEx(&section_, 0, CRITICAL_SECTION_NO_DEBUG_INFO); }
+    ~CriticalSection() { DeleteCriticalSection(&section_); }
+
+    void lock() { EnterCriticalSection(&section_); }
+    bool try_lock() { return TryEnterCriticalSection(&section_); }
+    void unlock() { LeaveCriticalSection(&section_); }
+
+private:
+    friend class ConditionVariable;
+    CRITICAL_SECTION section_;
+};
+
+using ScopedLock = std::lock_guard<CriticalSection>;
+
+// A waiter must hold the critical section exactly once.
+class ConditionVariable : NonCopyable {
+public:
+    void NotifyOne() { WakeConditionVariable(&variable_); }
+    void NotifyAll() { WakeAllConditionVariable(&variable_); }
+
+    template <typename Predicate>
+    void Wait(CriticalSection& held, Predicate done) {
+        while (!done()) SleepConditionVariableCS(&variable_, &held.section_, INFINITE);
+    }
+
+    // False when the time ran out first.
+    template <typename Predicate>
+    bool WaitFor(CriticalSection& held, std::chrono::milliseconds limit, Predicate done) {
+        constexpr ULONGLONG kLongestSleep = INFINITE - 1;
+        const ULONGLONG deadline = GetTickCount64() + std::max<int64_t>(limit.count(), 0);
+        while (!done()) {
+            const ULONGLONG now = GetTickCount64();
+            if (now >= deadline) return false;
+            SleepConditionVariableCS(&variable_, &held.section_, std::min(deadline - now, kLongestSleep));
+        }
+        return true;
+    }
+
+private:
+    CONDITION_VARIABLE variable_{};
+};
+
+class Event {
+public:
+    enum class Reset { kAutomatic, kManual };
+
+    explicit Event(Reset reset = Reset::kAutomatic)
+        : handle_(CreateEventA(nullptr, reset == Reset::kManual, FALSE, nullptr)) {
+        if (!handle_) throw StatusError(LastErrorStatus());
+    }
+
+    void Set() { SetEvent(handle_.get()); }
+    void Clear() { ResetEvent(handle_.get()); }
+    // False when the time ran out first.
+    bool Wait(DWORD milliseconds = INFINITE) {
+        return WaitForSingleObject(handle_.get(), milliseconds) == WAIT_OBJECT_0;
+    }
+    HANDLE handle() const { return handle_.get(); }
+
+private:
+    UniqueHandle handle_;
+};
+
+// A value that threads share whole: each read is a copy, and the old value is destroyed outside the lock.
+template <typename T>
+class Guarded {
+public:
+    Guarded() = default;
+    explicit Guarded(T value) : value_(std::move(value)) {}
+
+    T Get() const {
+        ScopedLock lock(lock_);
+        return value_;
+    }
+
+    T Exchange(T value) {
+        ScopedLock lock(lock_);
+        return std::exchange(value_, std::move(value));
+    }
+
+    void Set(T value) { Exchange(std::move(value)); }
+
+private:
+    mutable CriticalSection lock_;
+    T value_{};
+};
+
+}  // namespace tavrix

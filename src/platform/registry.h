@@ -1,0 +1,17 @@
+// Text values of the registry, through the narrow calls that every Windows has.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/win32.h"
+
+namespace tavrix {
+
+// Nothing when the key or value is missing, unreadable or no text.
+std::optional<std::string> ReadRegistryText(HKEY root, const std::string& key, const std::string& name);
+
+// Makes the key when it is missing.
+HRESULT WriteRegistryText(HKEY root, const std::string& key, const std::string& name, const std::string& text);
+
+}  // namespace tavrix
