@@ -1,0 +1,61 @@
+#include "platform/file_path.h"
+
+#include "platform/status.h"
+#include "platform/windows_family.h"
+
+namespace tavrix {
+namespace {
+
+template <typename Char, typename Fill>
+HRESULT FillPath(Fill fill, std::basic_string<Char>* path) {
+    Char buffer[MAX_PATH];
+    const DWORD length = fill(buffer);
+    if (length == 0) return LastErrorStatus();
+    if (length >= MAX_PATH) return Win32Status(ERROR_FILENAME_EXCED_RANGE);
+    path->assign(buffer, length);
+    return S_OK;
+}
+
+// Each function fills a buffer of MAX_PATH characters and answers the length.
+template <typename NarrowFill, typename WideFill>
+HRESULT AskForPath(NarrowFill narrow, WideFill wide, std::wstring* path) {
+    if (!IsWindows9x()) return FillPath(wide, path);
+    std::string narrow_path;
+    RETURN_IF_FAILED(FillPath(narrow, &narrow_path));
+    *path = Widen(narrow_path);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT FullPathOf(const std::wstring& path, std::wstring* full_path) {
+    return AskForPath([&](char* buffer) { return GetFullPathNameA(Narrow(path).c_str(), MAX_PATH, buffer, nullptr); },
+                      [&](wchar_t* buffer) { return GetFullPathNameW(path.c_str(), MAX_PATH, buffer, nullptr); },
+                      full_path);
+}
+
+HRESULT LongPathOf(const std::wstring& path, std::wstring* long_path) {
+    return AskForPath([&](char* buffer) { return GetLongPathNameA(Narrow(path).c_str(), buffer, MAX_PATH); },
+                      [&](wchar_t* buffer) { return GetLongPathNameW(path.c_str(), buffer, MAX_PATH); }, long_path);
+}
+
+HRESULT ExecutablePath(std::wstring* path) {
+    return AskForPath([](char* buffer) { return GetModuleFileNameA(nullptr, buffer, MAX_PATH); },
+                      [](wchar_t* buffer) { return GetModuleFileNameW(nullptr, buffer, MAX_PATH); }, path);
+}
+
+HRESULT TemporaryFolder(std::wstring* path) {
+    return AskForPath([](char* buffer) { return GetTempPathA(MAX_PATH, buffer); },
+                      [](wchar_t* buffer) { return GetTempPathW(MAX_PATH, buffer); }, path);
+}
+
+HRESULT SystemFolder(std::wstring* path) {
+    return AskForPath([](char* buffer) { return GetSystemDirectoryA(buffer, MAX_PATH); },
+                      [](wchar_t* buffer) { return GetSystemDirectoryW(buffer, MAX_PATH); }, path);
+}
+
+HRESULT CheckPath(std::wstring_view path) {
+    return path.find(L'\0') == std::wstring_view::npos ? S_OK : Win32Status(ERROR_INVALID_NAME);
+}
+
+}  // namespace tavrix

@@ -1,0 +1,23 @@
+// The paths that the platform works out. One of MAX_PATH characters or more is a failure, never cut short.
+#pragma once
+
+#include <string>
+
+#include "platform/win32.h"
+
+namespace tavrix {
+
+// Against the current directory; the file need not exist.
+HRESULT FullPathOf(const std::wstring& path, std::wstring* full_path);
+
+// With every short name spelled out; the file must exist.
+HRESULT LongPathOf(const std::wstring& path, std::wstring* long_path);
+
+HRESULT ExecutablePath(std::wstring* path);
+HRESULT TemporaryFolder(std::wstring* path);
+HRESULT SystemFolder(std::wstring* path);
+
+// Refuses a path that holds a NUL, which the platform would take for the end of another file's name.
+HRESULT CheckPath(std::wstring_view path);
+
+}  // namespace tavrix

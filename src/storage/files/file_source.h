@@ -1,0 +1,45 @@
+// How the system opens the application's files, wherever they are kept.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/http_date.h"
+#include "platform/status.h"
+#include "storage/files/byte_file.h"
+
+namespace tavrix {
+
+class SourceFile : public ByteFile {
+public:
+    // Of the last change; a member has its package's.
+    virtual std::chrono::sys_seconds GetFileTime() const = 0;
+    std::string GetLastModified() const { return FormatHttpDate(GetFileTime()); }
+
+    // A script source from a package may be run, but never shown to anyone. Ask this instead of looking at the name
+    // that was opened, of which there can be many spellings.
+    virtual bool is_packaged_script() const { return false; }
+};
+
+// What a name turned out to be. With no file and neither flag, there is nothing of that name.
+struct OpenedFile {
+    std::unique_ptr<SourceFile> file = nullptr;
+    bool is_folder = false;
+    bool is_damaged = false;  // A package member that can't be read to its end.
+};
+
+// The status for a damaged package or member.
+inline constexpr HRESULT kDamagedData = Win32Status(ERROR_INVALID_DATA);
+
+// Any thread may call a source.
+class CKivFileSource : NonCopyable {
+public:
+    virtual ~CKivFileSource() = default;
+
+    // The name is a path from NormalizePath, in the thread's code page. Only running out of memory throws.
+    virtual OpenedFile Open(std::string_view name) = 0;
+};
+
+}  // namespace tavrix
