@@ -22,11 +22,9 @@ void CKivDictionary::SetAt(std::wstring_view name, Variant value) {
 }
 
 void CKivDictionary::RemoveAt(std::wstring_view name) {
-    std::unique_lock lock(lock_);
-    if (const auto* entry = entries_.Find(name)) {
-        const auto removed = entries_.Remove(*entry);
-        lock.unlock();
-    }
+    NoCaseMap<>::Removed removed;
+    ScopedLock lock(lock_);
+    if (const auto* entry = entries_.Find(name)) removed = entries_.Remove(*entry);
 }
 
 void CKivDictionary::Clear() {

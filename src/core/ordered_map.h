@@ -1,9 +1,8 @@
 #pragma once
 
 #include <algorithm>
-#include <functional>
-#include <map>
 #include <ranges>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -15,6 +14,28 @@ template <typename Key, typename Value, typename Less>
 class OrderedMap {
 public:
     using Entry = std::pair<const Key, Value>;
+
+private:
+    struct Node : Entry {
+        template <typename Probe>
+        Node(Probe&& key, size_t at) : Entry(Key(std::forward<Probe>(key)), Value()), position(at) {}
+
+        // Where it was last seen. Removals only ever move it down from there.
+        mutable size_t position;
+    };
+
+    struct NodeLess {
+        using is_transparent = void;
+        static const Key& KeyOf(const Node& node) { return node.first; }
+        static const auto& KeyOf(const auto& probe) { return probe; }
+        bool operator()(const auto& a, const auto& b) const { return Less()(KeyOf(a), KeyOf(b)); }
+    };
+
+    using Tree = std::set<Node, NodeLess>;
+
+public:
+    // Holds an entry that was removed, so that the owner can let it die outside its lock.
+    using Removed = typename Tree::node_type;
 
     OrderedMap() = default;
     OrderedMap(OrderedMap&&) noexcept = default;
@@ -31,15 +52,9 @@ public:
     // Null past the end; positions start at 0.
     Entry* At(size_t position) const { return position < order_.size() ? order_[position] : nullptr; }
 
-    template <typename Probe>
-    Entry* Find(const Probe& key) {
+    Entry* Find(const auto& key) const {
         const auto found = tree_.find(key);
-        return found == tree_.end() ? nullptr : &*found;
-    }
-
-    template <typename Probe>
-    const Entry* Find(const Probe& key) const {
-        return const_cast<OrderedMap*>(this)->Find(key);
+        return found == tree_.end() ? nullptr : Unlock(*found);
     }
 
     // The value under the key; a new one, at the last position, when there is none. An old key keeps its spelling.
@@ -47,28 +62,37 @@ public:
     Value& SetAt(Probe&& key) {
         if (Entry* found = Find(key)) return found->second;
         if (order_.size() == order_.capacity()) order_.reserve(order_.size() * 2 + 1);
-        Entry& entry = *tree_.emplace(std::forward<Probe>(key), Value()).first;
-        order_.push_back(&entry);
-        return entry.second;
+        order_.push_back(Unlock(*tree_.emplace(std::forward<Probe>(key), order_.size()).first));
+        return order_.back()->second;
     }
 
-    size_t PositionOf(const Entry& entry) const { return std::ranges::find(order_, &entry) - order_.begin(); }
+    size_t PositionOf(const Entry& entry) const {
+        size_t& position = static_cast<const Node&>(entry).position;
+        position = std::min(position, order_.size() - 1);
+        while (order_[position] != &entry) --position;
+        return position;
+    }
 
-    // Later entries move down one place. What is answered holds the entry, so that the owner can let it die outside
-    // its lock.
-    auto Remove(const Entry& entry) {
-        order_.erase(std::ranges::find(order_, &entry));
-        return tree_.extract(entry.first);
+    // Later entries move down one place.
+    Removed Remove(const Entry& entry) {
+        order_.erase(order_.begin() + PositionOf(entry));
+        return tree_.extract(tree_.find(entry.first));
     }
 
     // Gives the entries the positions of their keys' order.
     void Sort(bool ascending) {
-        std::ranges::transform(tree_, order_.begin(), [](Entry& entry) { return &entry; });
-        if (!ascending) std::ranges::reverse(order_);
+        size_t rank = 0;
+        for (const Node& node : tree_) {
+            node.position = ascending ? rank++ : size() - ++rank;
+            order_[node.position] = Unlock(node);
+        }
     }
 
 private:
-    std::map<Key, Value, Less> tree_;
+    // A set guards the whole of an element, but only the key orders it, and that is const by itself.
+    static Entry* Unlock(const Node& node) { return const_cast<Node*>(&node); }
+
+    Tree tree_;
     std::vector<Entry*> order_;
 };
 

@@ -19,6 +19,12 @@ const IID& IidOf() {
     }
 }
 
+// The compiler's headers don't tie this interface to its id.
+template <>
+inline const IID& IidOf<IObjectSafety>() {
+    return IID_IObjectSafety;
+}
+
 template <typename T>
 class ComPtr {
 public:

@@ -1,6 +1,7 @@
 #include "platform/dispatch_call.h"
 
-#include <vector>
+#include <algorithm>
+#include <array>
 
 namespace tavrix {
 
@@ -31,8 +32,10 @@ HRESULT InvokeByName(IDispatch* object, const wchar_t* name, std::span<const Var
 
 HRESULT InvokeById(IDispatch* object, DISPID id, std::span<const Variant> arguments, Variant* result,
                    EXCEPINFO* exception) {
-    std::vector<VARIANT> reversed(arguments.rbegin(), arguments.rend());
-    DISPPARAMS block{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    std::array<VARIANT, kMaxParameters> reversed;
+    if (arguments.size() > reversed.size()) return DISP_E_BADPARAMCOUNT;
+    std::ranges::reverse_copy(arguments, reversed.begin());
+    DISPPARAMS block{reversed.data(), nullptr, static_cast<UINT>(arguments.size()), 0};
     return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, result ? kDispatchRead : DISPATCH_METHOD, &block,
                           result ? result->Put() : nullptr, exception, nullptr);
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "system/system_services.h"
+
+namespace tavrix {
+
+// Joins the System object to the layers above it.
+class ApplicationServices final : public SystemServices {
+public:
+    void RegisterClasses() override;
+    std::optional<std::string> CurrentScriptFile() override;
+    std::vector<ComPtr<IDispatch>> RunningScriptTraces() override;
+};
+
+}  // namespace tavrix

@@ -1,0 +1,40 @@
+#include "app/creatable_classes.h"
+
+#include "core/class_registry.h"
+#include "host/script/script.h"
+#include "host/script/script_context.h"
+#include "library/identity.h"
+#include "system/collections/arguments.h"
+#include "system/collections/queue.h"
+#include "system/collections/variant_dictionary.h"
+#include "system/collections/variant_list.h"
+#include "system/system.h"
+
+namespace tavrix {
+namespace {
+
+// A class of a script interface has a fixed class id, which its stored objects carry.
+template <typename Class>
+void Register(std::wstring_view name) {
+    const std::wstring prog_id = L"Tavrix." + std::wstring(name);
+    if constexpr (std::derived_from<Class, CKivObjectBase>) {
+        ClassRegistry::Register(prog_id, Class::kClassId, MakeObject<CKivClassFactory>(CreateObjectOf<Class>));
+    } else {
+        CKivSystem::RegisterTransientClass(prog_id, CreateObjectOf<Class>);
+    }
+}
+
+}  // namespace
+
+void RegisterCreatableClasses() {
+    Register<CKivScript>(L"Script");
+    Register<CKivScriptContext>(L"ScriptContext");
+
+    Register<CKivVariantDictionary>(L"Dictionary");
+    Register<CKivQueue>(L"Queue");
+    Register<CKivArguments>(L"Arguments");
+    Register<CKivVariantList>(L"List");
+    Register<CKivIdentity>(L"Identity");
+}
+
+}  // namespace tavrix

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace tavrix {
+
+// Puts every class that scripts create as "Tavrix.<name>" into the class registry.
+void RegisterCreatableClasses();
+
+}  // namespace tavrix

@@ -1,0 +1,56 @@
+#include "host/main_script.h"
+
+#include "core/thread_storage.h"
+#include "host/shell.h"
+#include "platform/thread.h"
+#include "system/system.h"
+#include "system/version_resource.h"
+
+namespace tavrix {
+namespace {
+
+ComPtr<CKivSystem> StartSystem(SystemServices& services) {
+    SetCurrentSystem(nullptr);
+    try {
+        const auto system = MakeObject<CKivSystem>(services);
+        SetCurrentSystem(system);
+        return system;
+    } catch (const DispatchError& error) {
+        CKivShell::Instance().ReportError(Narrow(error.description()), SystemCaption());
+        ExitProcess(kRefusedToStartCode);
+    }
+}
+
+void LoadAndRun(const MainScript& main_script) {
+    const CKivShell& shell = CKivShell::Instance();
+    const auto script = MakeObject<CKivScript>();
+    script->settings().step_debug = main_script.step_debug;
+
+    LONG result = script->Load(main_script.path);
+    if (result == kScriptNotFound) {
+        return shell.ReportError("File \"" + main_script.path + "\" not found.", SystemCaption());
+    }
+    if (result == 0) {
+        AddApplicationItems(*script);
+        result = script->Run();
+    }
+    if (result != 0) shell.ReportError(script->failure().Report(), SystemCaption());
+}
+
+}  // namespace
+
+void AddApplicationItems(CKivScript& script) {
+    script.AddNameItem(L"Shell", CKivShell::Instance().dispatch());
+    script.AddNameItem(L"Tavrix", CurrentSystem().get());
+}
+
+void RunMainScript(const MainScript& main_script, SystemServices& services) {
+    const Apartment apartment;
+    const ThreadStorage storage("ScriptMain");
+    const ComPtr<CKivSystem> system = StartSystem(services);
+    LoadAndRun(main_script);
+    system->Contents()->RemoveAll();
+    system->ReleaseThreadLocks();
+}
+
+}  // namespace tavrix

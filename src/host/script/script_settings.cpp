@@ -1,0 +1,24 @@
+#include "host/script/script_settings.h"
+
+#include "platform/ascii.h"
+
+namespace tavrix {
+
+void ScriptSettings::SetDebug(std::string_view value) {
+    enable_debug = EqualsNoCase(value, "on") || EqualsNoCase(value, "true");
+    if (EqualsNoCase(value, "step")) step_debug = true;
+}
+
+void ScriptSettings::SetTransaction(std::string_view value) {
+    constexpr std::pair<std::string_view, TransactionMode> kModes[] = {
+        {"Not_Supported", TransactionMode::kNone},
+        {"Supported", TransactionMode::kSupported},
+        {"Required", TransactionMode::kRequired},
+        {"Requires_New", TransactionMode::kRequiresNew},
+    };
+    for (const auto& [name, mode] : kModes) {
+        if (EqualsNoCase(value, name)) transaction = mode;
+    }
+}
+
+}  // namespace tavrix
