@@ -18,7 +18,8 @@ bool RegisterSource(const std::string& source) {
     static Guarded<std::string> registered;
     if (registered.Get() == source) return true;
     const std::string key = R"(SYSTEM\CurrentControlSet\Services\Eventlog\Application\)" + source;
-    if (FAILED(WriteRegistryText(HKEY_LOCAL_MACHINE, key, "EventMessageFile", Narrow(ModuleFileName(), CP_ACP)))) return false;
+    if (FAILED(WriteRegistryText(HKEY_LOCAL_MACHINE, key, "EventMessageFile", Narrow(ModuleFileName(), CP_ACP))))
+        return false;
     registered.Set(source);
     return true;
 }

@@ -68,7 +68,8 @@ MainScript ChooseMainScript(const CKivPackage& package, CKivArguments& arguments
     arguments.RemoveFirstWords(mode->script_word);
     const std::wstring& script = words[mode->script_word];
     const bool is_path = SUCCEEDED(SetApplicationFile(script));
-    return {Narrow(is_path ? ApplicationFilePath().substr(ApplicationDirectory().size() - 1) : script), mode->step_debug};
+    return {Narrow(is_path ? ApplicationFilePath().substr(ApplicationDirectory().size() - 1) : script),
+            mode->step_debug};
 }
 
 void RunApplication(const MainScript& main_script, SystemServices& services) {

@@ -5,10 +5,8 @@
 namespace tavrix {
 
 const InterfaceRow kErrorTraceMembers[] = {
-    Get<&IErrorTrace::get_Name>(L"Name", 1),
-    Get<&IErrorTrace::get_StartTime>(L"StartTime", 2),
-    Method<&IErrorTrace::Write>(L"Write", 3),
-    Method<&IErrorTrace::ReadAll>(L"ReadAll", 4),
+    Get<&IErrorTrace::get_Name>(L"Name", 1),  Get<&IErrorTrace::get_StartTime>(L"StartTime", 2),
+    Method<&IErrorTrace::Write>(L"Write", 3), Method<&IErrorTrace::ReadAll>(L"ReadAll", 4),
     Method<&IErrorTrace::Clear>(L"Clear", 5),
 };
 
@@ -21,7 +19,8 @@ CKivErrorTrace::CKivErrorTrace() {
 void CKivErrorTrace::WriteLine(std::wstring_view text) {
     SYSTEMTIME now;
     GetSystemTime(&now);
-    std::wstring line = Widen(Format("%02d-%02d %02d:%02d:%02d ", now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond));
+    std::wstring line =
+        Widen(Format("%02d-%02d %02d:%02d:%02d ", now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond));
     line.append(text).append(L"\r\n");
 
     ScopedLock lock(lock_);

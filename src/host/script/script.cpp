@@ -101,7 +101,8 @@ bool CKivScript::ExpandInclude(std::string_view path, uint32_t line) {
         return false;
     }
     const LONG result = file ? AppendFile(*file) : kScriptNotFound;
-    if (result == kScriptNotFound) SetParseError("Include File \"" + file.value_or(std::string(path)) + "\" not found.", line);
+    if (result == kScriptNotFound)
+        SetParseError("Include File \"" + file.value_or(std::string(path)) + "\" not found.", line);
     return result == 0;
 }
 

@@ -66,8 +66,9 @@ private:
     };
 
     std::vector<Item>::iterator Find(std::wstring_view name) {
-        return std::ranges::find_if(
-            items_, [&](const Item& item) { return case_sensitive_ ? item.name == name : EqualsNoCase(item.name, name); });
+        return std::ranges::find_if(items_, [&](const Item& item) {
+            return case_sensitive_ ? item.name == name : EqualsNoCase(item.name, name);
+        });
     }
 
     bool case_sensitive_;

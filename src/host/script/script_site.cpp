@@ -137,7 +137,8 @@ HRESULT CKivScriptSite::CallEngine(const std::function<HRESULT()>& action) {
     if (!engine) return E_ABORT;
     const HRESULT status = engine->Call(action);
     // A script that was interrupted and swallowed the error has reported none.
-    if (engine->was_abandoned() && alive_ && result_ == 0) Fail({.source = kHostSource, .number = E_ABORT, .file = file_});
+    if (engine->was_abandoned() && alive_ && result_ == 0)
+        Fail({.source = kHostSource, .number = E_ABORT, .file = file_});
     return status;
 }
 
@@ -167,7 +168,8 @@ HRESULT CKivScriptSite::OnScriptError(IActiveScriptError* error) {
     if (!alive_ || (result_ != 0 && current.get() == this)) return S_OK;
     return CatchStatus([&] {
         Fail(Describe(error));
-        const std::wstring line = Widen(Format("%s(%ld): ", failure_.file.c_str(), failure_.line) + failure_.description);
+        const std::wstring line =
+            Widen(Format("%s(%ld): ", failure_.file.c_str(), failure_.line) + failure_.description);
         trace_->WriteLine(line);
         if (current && current.get() != this) current->trace_->WriteLine(line);
         return S_OK;

@@ -42,7 +42,8 @@ private:
     HRESULT Dispatch(void* face, MEMBERID id, const DispatchCall& call) const override {
         const auto position = StoredMemberPosition(id);
         if (!position) return CKivTypeInfo::Dispatch(face, id, call);
-        return static_cast<CKivVariantDictionary*>(static_cast<IVariantDictionary*>(face))->InvokeEntry(*position, call);
+        return static_cast<CKivVariantDictionary*>(static_cast<IVariantDictionary*>(face))
+            ->InvokeEntry(*position, call);
     }
 } dictionary_type;
 

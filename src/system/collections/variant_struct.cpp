@@ -42,8 +42,9 @@ std::vector<InterfaceRow> DescribeFields(const FieldNames& fields) {
     std::vector<InterfaceRow> rows;
     for (size_t i = 0; i < fields.size(); ++i) {
         const DISPID id = kFirstStoredMemberId + static_cast<DISPID>(i);
-        for (InterfaceRow row : {Get<&IVariantStruct::get_Item>(fields[i], id), Put<&IVariantStruct::put_Item>(fields[i], id),
-                                 PutRef<&IVariantStruct::putref_Item>(fields[i], id)}) {
+        for (InterfaceRow row :
+             {Get<&IVariantStruct::get_Item>(fields[i], id), Put<&IVariantStruct::put_Item>(fields[i], id),
+              PutRef<&IVariantStruct::putref_Item>(fields[i], id)}) {
             row.parameters = row.parameters.subspan(1);
             row.vtable_offset = static_cast<short>(row.vtable_offset + i * kRowsPerField * sizeof(void*));
             rows.push_back(std::move(row));

@@ -46,7 +46,8 @@ TEST(ObjectModel, PrivateIdsSpellTheirNames) {
 
 TEST(ObjectModel, FacesShareOneIdentity) {
     const auto object = MakeObject<CKivArguments>();
-    for (const IID& iid : {IID_IDispatch, IArguments::kIid, IStringList::kIid, IID_IObjectSafety, CKivArguments::kClassId}) {
+    for (const IID& iid :
+         {IID_IDispatch, IArguments::kIid, IStringList::kIid, IID_IObjectSafety, CKivArguments::kClassId}) {
         ComPtr<IUnknown> face;
         ASSERT_EQ(object->QueryInterface(iid, face.PutVoid()), S_OK);
         EXPECT_EQ(TryQuery<IUnknown>(face.get()).get(), object->unknown());
@@ -106,7 +107,8 @@ TEST(ObjectModel, FailuresBecomeExceptions) {
 TEST(ObjectModel, TypeInformationDescribesTheRealTable) {
     FUNCDESC* describe = nullptr;
     ASSERT_EQ(IProbe::type_info.GetFuncDesc(0, &describe), S_OK);
-    EXPECT_EQ(std::tuple(describe->cParams, describe->cParamsOpt, describe->oVft / sizeof(void*)), std::tuple(3, 2, 7u));
+    EXPECT_EQ(std::tuple(describe->cParams, describe->cParamsOpt, describe->oVft / sizeof(void*)),
+              std::tuple(3, 2, 7u));
     EXPECT_EQ(describe->elemdescFunc.tdesc.vt, VT_BSTR);
     EXPECT_EQ(describe->lprgelemdescParam[1].paramdesc.wParamFlags, 0x31);
     EXPECT_EQ(describe->lprgelemdescParam[1].paramdesc.pparamdescex->varDefaultValue.lVal, 7);

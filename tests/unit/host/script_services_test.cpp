@@ -49,7 +49,8 @@ public:
     Interface* get() { return reinterpret_cast<Interface*>(this); }
 
     void RegisterAs(REFCLSID class_id) {
-        ClassRegistry::Register(L"", class_id, MakeObject<CKivClassFactory>([this] { return ComPtr<IUnknown>(get()); }));
+        ClassRegistry::Register(L"", class_id,
+                                MakeObject<CKivClassFactory>([this] { return ComPtr<IUnknown>(get()); }));
     }
 
 private:
@@ -114,7 +115,8 @@ TEST_F(ScriptServices, TransactionFollowsTheScriptsVote) {
         {L"Err.Raise 5", S_OK, -1, {L"aborted", L"Abort"}},
         {L"", E_FAIL, 0, {L"Commit", L"aborted", L"Abort"}},
     };
-    const std::wstring events = LR"(
+    const std::wstring events =
+        LR"(
         Sub OnTransactionCommit : Notes.Add "committed" : End Sub
         Sub OnTransactionAbort : Notes.Add "aborted" : End Sub)";
     for (const auto& row : cases) {
@@ -131,9 +133,10 @@ TEST_F(ScriptServices, DebuggerLearnsOfTheApplicationOnceAndOfEachScript) {
     application.On(&IDebugApplication::CauseBreak, [](void*) { return Note(L"CauseBreak"); });
 
     static StandIn<IDebugDocumentHelper> document;
-    document.On(&IDebugDocumentHelper::Init, [](void*, IDebugApplication* owner, LPCOLESTR, LPCOLESTR, TEXT_DOC_ATTR kind) {
-        return owner == application.get() && kind == TEXT_DOC_ATTR_READONLY ? S_OK : E_FAIL;
-    });
+    document.On(&IDebugDocumentHelper::Init,
+                [](void*, IDebugApplication* owner, LPCOLESTR, LPCOLESTR, TEXT_DOC_ATTR kind) {
+                    return owner == application.get() && kind == TEXT_DOC_ATTR_READONLY ? S_OK : E_FAIL;
+                });
     document.On(&IDebugDocumentHelper::Attach, [](void*, IDebugDocumentHelper*) { return Note(L"Attach"); });
     document.On(&IDebugDocumentHelper::AddUnicodeText, [](void*, LPCOLESTR text) { return Note(text); });
     document.On(&IDebugDocumentHelper::Detach, [](void*) { return Note(L"Detach"); });
@@ -147,21 +150,25 @@ TEST_F(ScriptServices, DebuggerLearnsOfTheApplicationOnceAndOfEachScript) {
         *cookie = 42;
         return S_OK;
     });
-    manager.On(&IProcessDebugManager::RemoveApplication, [](void*, DWORD cookie) { return Note(std::to_wstring(cookie)); });
+    manager.On(&IProcessDebugManager::RemoveApplication,
+               [](void*, DWORD cookie) { return Note(std::to_wstring(cookie)); });
     manager.RegisterAs(kProcessDebugManagerClass);
 
     Run({}, L"Notes.Add 0");
     Run({.enable_debug = true}, L"Notes.Add 1");
     Run({.step_debug = true}, L"Notes.Add 2");
     SetCurrentSystem(nullptr);
-    EXPECT_THAT(calls, ElementsAreArray<std::wstring>({L"0", L"Tavrix", L"Attach", L"Notes.Add 1", L"1", L"Detach", L"Attach",
-                                                       L"Notes.Add 2", L"CauseBreak", L"2", L"Detach", L"42"}));
+    EXPECT_THAT(calls,
+                ElementsAreArray<std::wstring>({L"0", L"Tavrix", L"Attach", L"Notes.Add 1", L"1", L"Detach", L"Attach",
+                                                L"Notes.Add 2", L"CauseBreak", L"2", L"Detach", L"42"}));
 }
 
 TEST(ScriptDirectives, OnlyTheOpeningLinesCount) {
-    const ScriptFileParts parts = SplitDirectives(L"\r\n #LANGUAGE  JScript \r\n\n#include\t\"a b\" \n#includes x\n#debug on");
+    const ScriptFileParts parts =
+        SplitDirectives(L"\r\n #LANGUAGE  JScript \r\n\n#include\t\"a b\" \n#includes x\n#debug on");
     ASSERT_EQ(parts.directives.size(), 2u);
-    EXPECT_EQ(std::pair(parts.directives[0].value, parts.directives[0].line), std::pair(std::wstring_view(L"JScript"), 2u));
+    EXPECT_EQ(std::pair(parts.directives[0].value, parts.directives[0].line),
+              std::pair(std::wstring_view(L"JScript"), 2u));
     EXPECT_EQ(std::pair(parts.directives[1].value, parts.directives[1].line), std::pair(std::wstring_view(L"a b"), 4u));
     EXPECT_EQ(std::pair(parts.code, parts.code_line), std::pair(std::wstring_view(L"#includes x\n#debug on"), 5u));
     EXPECT_EQ(SplitDirectives(L"#debug").code, L"#debug");
