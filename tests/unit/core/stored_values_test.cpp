@@ -38,7 +38,6 @@ TEST(VariantRecord, TypesThatScriptsCannotMake) {
     decimal.ConvertFrom(Variant(-1.5), VT_DECIMAL);
     const SAFEARRAYBOUND bounds[] = {{2, 1}, {1, -1}};
     const std::pair<Variant, Bytes> cases[] = {
-        {Variant(Bstr()), {8, 0, 0, 0, 0, 0}},
         {Variant(L""), {8, 0, 2, 0, 0, 0, 0, 0}},
         {Variant::Missing(), {10, 0, 4, 0}},
         {decimal, {14, 0, 1, 0x80, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0}},
@@ -48,6 +47,12 @@ TEST(VariantRecord, TypesThatScriptsCannotMake) {
         EXPECT_EQ(Stored(value), bytes);
         EXPECT_EQ(Stored(Loaded(bytes)), bytes);
     }
+}
+
+TEST(VariantRecord, NullStringStaysNull) {
+    const Bytes bytes = {8, 0, 0, 0, 0, 0};
+    EXPECT_EQ(Stored(Variant(Bstr())), bytes);
+    EXPECT_EQ(Loaded(bytes).bstrVal, nullptr);
 }
 
 TEST(VariantRecord, LoadedStringIsAlwaysTerminated) {
