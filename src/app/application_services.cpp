@@ -4,9 +4,32 @@
 #include "host/script/running_scripts.h"
 #include "host/script/script_site.h"
 #include "host/shell.h"
+#include "library/sysinfo/sys_info.h"
+#include "library/text/encoding.h"
+#include "storage/files/package.h"
 #include "system/system.h"
+#include "system/version_resource.h"
 
 namespace tavrix {
+namespace {
+
+ComPtr<CKivSysInfo> MakeSysInfo() {
+    const auto info = MakeObject<CKivSysInfo>();
+    const CKivPackage package;
+    info->SetPinned(L"APP_Version", Widen(SystemCaption()));
+    info->SetPinned(L"APP_Created", ReleaseDateTime());
+    info->SetPinned(L"APP_Info", package.ExecutableDigest());
+    if (const auto digest = package.PackageDigest()) info->SetPinned(L"PROG_Info", *digest);
+    return info;
+}
+
+// Made at its first use, because the executable's digest takes reading the whole file.
+CKivSysInfo& ProcessSysInfo() {
+    static const ComPtr<CKivSysInfo> info = MakeSysInfo();
+    return *info;
+}
+
+}  // namespace
 
 void ApplicationServices::RegisterClasses() {
     CKivSystem::RegisterSingleton(CKivShell::Instance().dispatch(), L"shell");
@@ -20,6 +43,19 @@ std::optional<std::string> ApplicationServices::CurrentScriptFile() {
 
 std::vector<ComPtr<IDispatch>> ApplicationServices::RunningScriptTraces() {
     return RunningScript::AllTraces();
+}
+
+ComPtr<IDispatch> ApplicationServices::Encoding() {
+    static const auto encoding = MakeObject<CKivEncoding>();
+    return encoding->dispatch();
+}
+
+ComPtr<IDispatch> ApplicationServices::SysInfo() {
+    return ProcessSysInfo().dispatch();
+}
+
+void ApplicationServices::PinSysInfoItem(std::wstring_view name, std::wstring_view value) {
+    ProcessSysInfo().SetPinned(name, value);
 }
 
 }  // namespace tavrix

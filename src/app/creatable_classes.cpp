@@ -3,7 +3,13 @@
 #include "core/class_registry.h"
 #include "host/script/script.h"
 #include "host/script/script_context.h"
+#include "library/crypto/cipher.h"
+#include "library/crypto/hash.h"
+#include "library/crypto/random.h"
+#include "library/crypto/rsa.h"
 #include "library/identity.h"
+#include "library/image.h"
+#include "library/text/message_manager.h"
 #include "system/collections/arguments.h"
 #include "system/collections/queue.h"
 #include "system/collections/variant_dictionary.h"
@@ -35,6 +41,13 @@ void RegisterCreatableClasses() {
     Register<CKivArguments>(L"Arguments");
     Register<CKivVariantList>(L"List");
     Register<CKivIdentity>(L"Identity");
+
+    Register<CKivMessageManager>(L"MessageManager");
+    Register<CKivHash>(L"Hash");
+    Register<CKivCipher>(L"Cipher");
+    Register<CKivRSA>(L"RSA");
+    Register<CKivRandom>(L"Random");
+    Register<CKivImage>(L"Image");
 }
 
 }  // namespace tavrix

@@ -12,10 +12,7 @@ HRESULT ByteView::Attach(const VARIANT& value) {
     bytes_ = {};
     const VARIANT* source = &Dereference(value);
     if (IsObject(*source)) {
-        if (!source->punkVal) return DISP_E_UNKNOWNINTERFACE;
-        ComPtr<IDispatch> object;
-        RETURN_IF_FAILED(Query(source->punkVal, &object));
-        RETURN_IF_FAILED(GetDefaultValue(object.get(), &held_));
+        RETURN_IF_FAILED(ReadObjectValue(source->punkVal, &held_));
         source = &held_;
     }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/status.h"
+
 namespace tavrix {
 
 HRESULT DispatchCall::PassToDefaultMember(const VARIANT& object, size_t consumed) const {
@@ -22,6 +24,13 @@ HRESULT GetDefaultValue(IDispatch* object, Variant* value) {
     DISPPARAMS none{};
     return object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value->Put(),
                           nullptr, nullptr);
+}
+
+HRESULT ReadObjectValue(IUnknown* object, Variant* value) {
+    if (!object) return DISP_E_UNKNOWNINTERFACE;
+    ComPtr<IDispatch> dispatch;
+    RETURN_IF_FAILED(Query(object, &dispatch));
+    return GetDefaultValue(dispatch.get(), value);
 }
 
 HRESULT InvokeByName(IDispatch* object, const wchar_t* name, std::span<const Variant> arguments, Variant* result,

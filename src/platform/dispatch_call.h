@@ -40,6 +40,9 @@ struct DispatchCall {
 // Reads an object's default member, without arguments.
 HRESULT GetDefaultValue(IDispatch* object, Variant* value);
 
+// The same for whatever object a script passed. Nothing is DISP_E_UNKNOWNINTERFACE.
+HRESULT ReadObjectValue(IUnknown* object, Variant* value);
+
 // Calls a method, or reads a property, by its name; the arguments are in source order. A name that the object doesn't
 // know is DISP_E_UNKNOWNNAME.
 HRESULT InvokeByName(IDispatch* object, const wchar_t* name, std::span<const Variant> arguments = {},

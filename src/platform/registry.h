@@ -1,4 +1,4 @@
-// Text values of the registry, through the narrow calls that every Windows has.
+// Values of the registry, through the narrow calls that every Windows has.
 #pragma once
 
 #include <optional>
@@ -10,6 +10,9 @@ namespace tavrix {
 
 // Nothing when the key or value is missing, unreadable or no text.
 std::optional<std::string> ReadRegistryText(HKEY root, const std::string& key, const std::string& name);
+
+// The same for a 32-bit number.
+std::optional<DWORD> ReadRegistryNumber(HKEY root, const std::string& key, const std::string& name);
 
 // Makes the key when it is missing.
 HRESULT WriteRegistryText(HKEY root, const std::string& key, const std::string& name, const std::string& text);

@@ -38,6 +38,8 @@ const DispatchMap CKivSystem::kMembers = {
     Method<&CKivSystem::Lock>(L"Lock"),
     Method<&CKivSystem::Unlock>(L"Unlock"),
     Method<&CKivSystem::TryLock>(L"TryLock"),
+    Property<&CKivSystem::Encoding>(L"Encoding"),
+    Property<&CKivSystem::SysInfo>(L"SysInfo"),
     Property<&CKivSystem::Scripts>(L"Scripts"),
     Property<&CKivSystem::Version>(L"Version"),
     Property<&CKivSystem::ApplicationName>(L"ApplicationName"),

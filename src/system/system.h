@@ -47,6 +47,8 @@ public:
     void Unlock(const VARIANT& name) { locks_.Unlock(VariantToAnsiString(name)); }
     bool TryLock(const VARIANT& name) { return locks_.TryLock(VariantToAnsiString(name)); }
 
+    ComPtr<IDispatch> Encoding() const { return services_.Encoding(); }
+    ComPtr<IDispatch> SysInfo() const { return services_.SysInfo(); }
     ComPtr<CKivStringList> Scripts() const;
     std::string Version() const;
     std::wstring ApplicationName() const;

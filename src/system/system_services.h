@@ -20,6 +20,13 @@ public:
 
     virtual std::vector<ComPtr<IDispatch>> RunningScriptTraces() = 0;
 
+    // The process's one Encoding object and its one SysInfo object.
+    virtual ComPtr<IDispatch> Encoding() = 0;
+    virtual ComPtr<IDispatch> SysInfo() = 0;
+
+    // Gives SysInfo an item that outlasts its Update.
+    virtual void PinSysInfoItem(std::wstring_view name, std::wstring_view value) = 0;
+
 protected:
     ~SystemServices() = default;
 };

@@ -13,22 +13,22 @@ constexpr size_t kAtaSerialSize = 20;
 constexpr size_t kScsiSerialOffset = 4;
 constexpr size_t kMaxScsiSerialSize = 30;
 
-std::wstring Printable(std::span<const uint8_t> bytes) {
-    std::wstring text;
-    for (const uint8_t byte : bytes) text += byte < 32 || byte > 127 ? L' ' : static_cast<wchar_t>(byte);
-    return std::wstring(TrimSpace(text));
+std::string Printable(std::span<const uint8_t> bytes) {
+    std::string text;
+    for (const uint8_t byte : bytes) text += byte < 32 || byte > 127 ? ' ' : static_cast<char>(byte);
+    return std::string(TrimSpace(text));
 }
 
 }  // namespace
 
-std::wstring ParseAtaSerial(std::span<const uint8_t, kAtaIdentitySize> identity) {
+std::string ParseAtaSerial(std::span<const uint8_t, kAtaIdentitySize> identity) {
     // Each little-endian word holds its first character in the high byte.
     std::array<uint8_t, kAtaSerialSize> serial;
     for (size_t i = 0; i < serial.size(); ++i) serial[i] = identity[kAtaSerialOffset + (i ^ 1)];
     return Printable(serial);
 }
 
-std::wstring ParseScsiSerial(std::span<const uint8_t, kScsiInquirySize> page) {
+std::string ParseScsiSerial(std::span<const uint8_t, kScsiInquirySize> page) {
     const uint8_t page_code = page[1];
     const size_t length = page[3];
     if (page_code != kScsiSerialNumberPage) return {};

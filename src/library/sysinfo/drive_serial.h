@@ -14,9 +14,9 @@ inline constexpr size_t kScsiInquirySize = 192;
 inline constexpr uint8_t kScsiSerialNumberPage = 0x80;
 
 // From the answer to ATA's IDENTIFY DEVICE.
-std::wstring ParseAtaSerial(std::span<const uint8_t, kAtaIdentitySize> identity);
+std::string ParseAtaSerial(std::span<const uint8_t, kAtaIdentitySize> identity);
 
 // From the answer to SCSI's INQUIRY for the serial-number page.
-std::wstring ParseScsiSerial(std::span<const uint8_t, kScsiInquirySize> page);
+std::string ParseScsiSerial(std::span<const uint8_t, kScsiInquirySize> page);
 
 }  // namespace tavrix

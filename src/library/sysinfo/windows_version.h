@@ -10,7 +10,7 @@
 namespace tavrix {
 
 struct WindowsVersion {
-    enum class Product { kUnknown, kWorkstation, kDomainController, kServer };
+    enum class Product { kUnknown = 0, kWorkstation = 1, kDomainController = 2, kServer = 3 };
 
     bool is_nt = true;
     uint32_t major = 0;

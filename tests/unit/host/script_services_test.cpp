@@ -89,6 +89,9 @@ private:
     void RegisterClasses() override {}
     std::optional<std::string> CurrentScriptFile() override { return std::nullopt; }
     std::vector<ComPtr<IDispatch>> RunningScriptTraces() override { return {}; }
+    ComPtr<IDispatch> Encoding() override { return nullptr; }
+    ComPtr<IDispatch> SysInfo() override { return nullptr; }
+    void PinSysInfoItem(std::wstring_view, std::wstring_view) override {}
 };
 
 TEST_F(ScriptServices, TransactionFollowsTheScriptsVote) {
