@@ -1,11 +1,13 @@
 #include "app/application_services.h"
 
 #include "app/creatable_classes.h"
+#include "host/main_script.h"
 #include "host/script/running_scripts.h"
 #include "host/script/script_site.h"
 #include "host/shell.h"
 #include "library/sysinfo/sys_info.h"
 #include "library/text/encoding.h"
+#include "platform/format.h"
 #include "storage/files/package.h"
 #include "system/system.h"
 #include "system/version_resource.h"
@@ -43,6 +45,16 @@ std::optional<std::string> ApplicationServices::CurrentScriptFile() {
 
 std::vector<ComPtr<IDispatch>> ApplicationServices::RunningScriptTraces() {
     return RunningScript::AllTraces();
+}
+
+void ApplicationServices::RunLibraryScript(const std::string& path) {
+    const auto script = MakeObject<CKivScript>();
+    if (script->Load(path) == 0) {
+        CKivScriptSite::Current() ? script->SetGlobalObjects() : AddApplicationItems(*script);
+        if (script->Run() == 0) return;
+    }
+    const ScriptFailure& failure = script->failure();
+    throw DispatchError(Format("%s[%ld]: ", failure.file.c_str(), failure.line) + failure.description);
 }
 
 ComPtr<IDispatch> ApplicationServices::Encoding() {

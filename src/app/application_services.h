@@ -10,6 +10,7 @@ public:
     void RegisterClasses() override;
     std::optional<std::string> CurrentScriptFile() override;
     std::vector<ComPtr<IDispatch>> RunningScriptTraces() override;
+    void RunLibraryScript(const std::string& path) override;
     ComPtr<IDispatch> Encoding() override;
     ComPtr<IDispatch> SysInfo() override;
     void PinSysInfoItem(std::wstring_view name, std::wstring_view value) override;

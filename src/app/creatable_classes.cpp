@@ -10,6 +10,9 @@
 #include "library/identity.h"
 #include "library/image.h"
 #include "library/text/message_manager.h"
+#include "storage/streams/comm_stream.h"
+#include "storage/streams/file_stream.h"
+#include "storage/streams/pipe_line.h"
 #include "system/collections/arguments.h"
 #include "system/collections/queue.h"
 #include "system/collections/variant_dictionary.h"
@@ -40,6 +43,10 @@ void RegisterCreatableClasses() {
     Register<CKivQueue>(L"Queue");
     Register<CKivArguments>(L"Arguments");
     Register<CKivVariantList>(L"List");
+    Register<CKivBaseStream>(L"Stream");
+    Register<CKivFileStream>(L"File");
+    Register<CKivCommStream>(L"Comm");
+    Register<CKivPipeLine>(L"PipeLine");
     Register<CKivIdentity>(L"Identity");
 
     Register<CKivMessageManager>(L"MessageManager");

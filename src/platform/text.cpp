@@ -62,9 +62,15 @@ std::wstring Widen(std::string_view text, UINT code_page) {
 
 std::string Narrow(std::wstring_view text, UINT code_page) {
     if (ConvertsUnitByUnit(text, code_page)) return {text.begin(), text.end()};
-    const int length = WideCharToMultiByte(code_page, 0, text.data(), LengthOf(text), nullptr, 0, nullptr, nullptr);
+    const auto convert = [&](DWORD flags, char* buffer, int size) {
+        return WideCharToMultiByte(code_page, flags, text.data(), LengthOf(text), buffer, size, nullptr, nullptr);
+    };
+    // Some code pages, none of which substitutes look-alikes, refuse every flag.
+    DWORD flags = code_page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    int length = convert(flags, nullptr, 0);
+    if (length == 0) length = convert(flags = 0, nullptr, 0);
     std::string narrow(length, '\0');
-    WideCharToMultiByte(code_page, 0, text.data(), LengthOf(text), narrow.data(), length, nullptr, nullptr);
+    convert(flags, narrow.data(), length);
     return narrow;
 }
 

@@ -33,7 +33,9 @@ bool IsKnownCodePage(UINT code_page);
 // Whether the byte begins a double-byte character.
 bool IsThreadLeadByte(unsigned char byte);
 
-// Zero characters are converted like any other. An unknown code page gives empty text.
+// Zero characters are converted like any other. An unknown code page gives empty text. A character that a code
+// page lacks becomes "?", never a look-alike: a full-width "<" or "\" must not turn into markup or a separator after
+// the text has been checked.
 std::wstring Widen(std::string_view text, UINT code_page = GetThreadCodePage());
 std::string Narrow(std::wstring_view text, UINT code_page = GetThreadCodePage());
 

@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "core/class_registry.h"
-#include "core/paths.h"
+#include "core/script_paths.h"
 #include "platform/safe_array.h"
 #include "storage/files/application_paths.h"
 #include "storage/files/disk_source.h"
+#include "storage/files/library_package.h"
 #include "system/collections/variant_struct.h"
 #include "system/engine_probe.h"
 #include "system/ini_file.h"
@@ -40,6 +41,7 @@ const DispatchMap CKivSystem::kMembers = {
     Method<&CKivSystem::TryLock>(L"TryLock"),
     Property<&CKivSystem::Encoding>(L"Encoding"),
     Property<&CKivSystem::SysInfo>(L"SysInfo"),
+    Property<&CKivSystem::FileSystem>(L"FileSystem"),
     Property<&CKivSystem::Scripts>(L"Scripts"),
     Property<&CKivSystem::Version>(L"Version"),
     Property<&CKivSystem::ApplicationName>(L"ApplicationName"),
@@ -50,6 +52,7 @@ const DispatchMap CKivSystem::kMembers = {
     Property<&CKivSystem::ConfigFile, &CKivSystem::SetConfigFile>(L"ConfigFile"),
     Method<&CKivSystem::CreateObject>(L"CreateObject"),
     Method<&CKivSystem::RegisterClass>(L"RegisterClass"),
+    Method<&CKivSystem::LoadLibrary>(L"LoadLibrary"),
     Method<&CKivSystem::Sleep>(L"Sleep"),
 };
 
@@ -151,6 +154,14 @@ void CKivSystem::RegisterClass(const std::wstring& name, const VARIANT& fields) 
     std::wstring field_list;
     ThrowIfFailed(VariantToString(fields, &field_list));
     RegisterStructType(name, field_list);
+}
+
+void CKivSystem::LoadLibrary(const std::string& path, const VARIANT& folder) {
+    const std::optional<std::string> file = ResolveAgainstFile(services_.CurrentScriptFile().value_or(""), path);
+    if (!file) throw StatusError(REGDB_E_CLASSNOTREG);
+    const MountedLibrary library = MountLibrary(*file, VariantToAnsiString(folder));
+    services_.PinSysInfoItem(L"LIB_" + std::to_wstring(library_count_++), library.digest);
+    if (library.main_script) services_.RunLibraryScript(*library.main_script);
 }
 
 void CKivSystem::Sleep(LONG milliseconds) const {

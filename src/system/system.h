@@ -6,6 +6,7 @@
 #include "core/class_factory.h"
 #include "core/safe_object.h"
 #include "core/string_list.h"
+#include "storage/files/file_system.h"
 #include "system/collections/variant_dictionary.h"
 #include "system/debug_application.h"
 #include "system/folder_map.h"
@@ -49,6 +50,7 @@ public:
 
     ComPtr<IDispatch> Encoding() const { return services_.Encoding(); }
     ComPtr<IDispatch> SysInfo() const { return services_.SysInfo(); }
+    const ComPtr<CKivFileSystem>& FileSystem() const { return file_system_; }
     ComPtr<CKivStringList> Scripts() const;
     std::string Version() const;
     std::wstring ApplicationName() const;
@@ -63,6 +65,7 @@ public:
 
     ComPtr<IDispatch> CreateObject(const std::wstring& prog_id) const;
     void RegisterClass(const std::wstring& name, const VARIANT& fields);
+    void LoadLibrary(const std::string& path, const VARIANT& folder);
     void Sleep(LONG milliseconds) const;
 
 private:
@@ -75,6 +78,8 @@ private:
     NamedLocks locks_;
     const ComPtr<CKivVariantDictionary> contents_ = MakeObject<CKivVariantDictionary>(ArrayMode::kOff);
     const ComPtr<CKivFolderMap> folders_ = MakeObject<CKivFolderMap>();
+    const ComPtr<CKivFileSystem> file_system_ = MakeObject<CKivFileSystem>();
+    std::atomic<unsigned> library_count_ = 0;
 };
 
 // The process's System object: null before the application starts to run and after shut-down.

@@ -20,6 +20,9 @@ public:
 
     virtual std::vector<ComPtr<IDispatch>> RunningScriptTraces() = 0;
 
+    // Runs a library's main script with the named items of the script that mounts it. Throws when it fails.
+    virtual void RunLibraryScript(const std::string& path) = 0;
+
     // The process's one Encoding object and its one SysInfo object.
     virtual ComPtr<IDispatch> Encoding() = 0;
     virtual ComPtr<IDispatch> SysInfo() = 0;

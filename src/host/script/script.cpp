@@ -2,23 +2,15 @@
 
 #include <algorithm>
 
-#include "core/paths.h"
+#include "core/script_paths.h"
 #include "host/script/script_directives.h"
 #include "storage/files/current_file_source.h"
 
 namespace tavrix {
-namespace {
-
-std::optional<std::string> ResolveAgainst(std::string_view file, std::string_view path) {
-    if (path.starts_with('\\')) return NormalizePath(path);
-    return NormalizePath(file.substr(0, FindLastCharacter(file, '\\') + 1), path);
-}
-
-}  // namespace
 
 std::optional<std::string> ResolveScriptPath(std::string_view path) {
     const ComPtr<CKivScriptSite> caller = CKivScriptSite::Current();
-    return ResolveAgainst(caller ? caller->file() : "", path);
+    return ResolveAgainstFile(caller ? caller->file() : "", path);
 }
 
 const DispatchMap CKivScript::kMembers = {
@@ -94,7 +86,7 @@ bool CKivScript::AppendSource(std::string_view bytes) {
 }
 
 bool CKivScript::ExpandInclude(std::string_view path, uint32_t line) {
-    const std::optional<std::string> file = ResolveAgainst(assembly_.open_files.back(), path);
+    const std::optional<std::string> file = ResolveAgainstFile(assembly_.open_files.back(), path);
     const auto is_same = [&](const std::string& open) { return LowerCase(open) == LowerCase(*file); };
     if (file && std::ranges::any_of(assembly_.open_files, is_same)) {
         SetParseError("Cyclic Include \"" + *file + "\"", line);

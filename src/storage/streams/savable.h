@@ -3,17 +3,7 @@
 #include "core/object_record.h"
 #include "core/type_info.h"
 #include "platform/status.h"
-
-#if __has_include("storage/streams/stream_from_variant.h")
 #include "storage/streams/stream_from_variant.h"
-#else
-namespace tavrix {
-enum class StreamUse { kRead, kWrite };
-inline HRESULT StreamFromVariant(const VARIANT& value, ComPtr<IStream>* stream, StreamUse) {
-    return IsObject(value) ? Query(value.punkVal, stream) : TYPE_E_TYPEMISMATCH;
-}
-}  // namespace tavrix
-#endif
 
 namespace tavrix {
 

@@ -40,10 +40,10 @@ public:
         table_[1] = table_[2] = reinterpret_cast<void*>(Count);
     }
 
-    template <typename Declarer, typename... Parameters>
-    void On(HRESULT (STDMETHODCALLTYPE Declarer::*member)(Parameters...),
-            std::type_identity_t<HRESULT(STDMETHODCALLTYPE*)(void*, Parameters...)> body) {
-        table_[std::bit_cast<std::array<uintptr_t, 2>>(member)[0] / sizeof(void*)] = reinterpret_cast<void*>(body);
+    template <typename Declarer, typename... Parameters, typename Body>
+    void On(HRESULT (STDMETHODCALLTYPE Declarer::*member)(Parameters...), Body) {
+        const size_t slot = std::bit_cast<std::array<uintptr_t, 2>>(member)[0] / sizeof(void*);
+        table_[slot] = reinterpret_cast<void*>(Call<Body, Parameters...>);
     }
 
     Interface* get() { return reinterpret_cast<Interface*>(this); }
@@ -54,6 +54,10 @@ public:
     }
 
 private:
+    template <typename Body, typename... Parameters>
+    static HRESULT STDMETHODCALLTYPE Call(void*, Parameters... arguments) {
+        return Body()(arguments...);
+    }
     static HRESULT STDMETHODCALLTYPE QueryInterface(void* self, REFIID, void** out) {
         *out = self;
         return S_OK;
@@ -87,6 +91,7 @@ protected:
 
 private:
     void RegisterClasses() override {}
+    void RunLibraryScript(const std::string&) override {}
     std::optional<std::string> CurrentScriptFile() override { return std::nullopt; }
     std::vector<ComPtr<IDispatch>> RunningScriptTraces() override { return {}; }
     ComPtr<IDispatch> Encoding() override { return nullptr; }
@@ -97,12 +102,12 @@ private:
 TEST_F(ScriptServices, TransactionFollowsTheScriptsVote) {
     static HRESULT commit_status;
     static StandIn<ITransactionContext> transaction;
-    transaction.On(&ITransactionContext::CreateInstance, [](void*, BSTR prog_id, VARIANT* object) {
+    transaction.On(&ITransactionContext::CreateInstance, [](BSTR prog_id, VARIANT* object) {
         EXPECT_STREQ(prog_id, L"Tavrix.ScriptContext");
         return Variant(MakeObject<CKivScriptContext>()).MoveTo(object);
     });
-    transaction.On(&ITransactionContext::Commit, [](void*) { return Note(L"Commit") | commit_status; });
-    transaction.On(&ITransactionContext::Abort, [](void*) { return Note(L"Abort"); });
+    transaction.On(&ITransactionContext::Commit, [] { return Note(L"Commit") | commit_status; });
+    transaction.On(&ITransactionContext::Abort, [] { return Note(L"Abort"); });
     transaction.RegisterAs(kTransactionContextClass);
 
     const struct {
@@ -132,29 +137,27 @@ TEST_F(ScriptServices, TransactionFollowsTheScriptsVote) {
 
 TEST_F(ScriptServices, DebuggerLearnsOfTheApplicationOnceAndOfEachScript) {
     static StandIn<IDebugApplication> application;
-    application.On(&IDebugApplication::SetName, [](void*, LPCOLESTR name) { return Note(name); });
-    application.On(&IDebugApplication::CauseBreak, [](void*) { return Note(L"CauseBreak"); });
+    application.On(&IDebugApplication::SetName, [](LPCOLESTR name) { return Note(name); });
+    application.On(&IDebugApplication::CauseBreak, [] { return Note(L"CauseBreak"); });
 
     static StandIn<IDebugDocumentHelper> document;
-    document.On(&IDebugDocumentHelper::Init,
-                [](void*, IDebugApplication* owner, LPCOLESTR, LPCOLESTR, TEXT_DOC_ATTR kind) {
-                    return owner == application.get() && kind == TEXT_DOC_ATTR_READONLY ? S_OK : E_FAIL;
-                });
-    document.On(&IDebugDocumentHelper::Attach, [](void*, IDebugDocumentHelper*) { return Note(L"Attach"); });
-    document.On(&IDebugDocumentHelper::AddUnicodeText, [](void*, LPCOLESTR text) { return Note(text); });
-    document.On(&IDebugDocumentHelper::Detach, [](void*) { return Note(L"Detach"); });
+    document.On(&IDebugDocumentHelper::Init, [](IDebugApplication* owner, LPCOLESTR, LPCOLESTR, TEXT_DOC_ATTR kind) {
+        return owner == application.get() && kind == TEXT_DOC_ATTR_READONLY ? S_OK : E_FAIL;
+    });
+    document.On(&IDebugDocumentHelper::Attach, [](IDebugDocumentHelper*) { return Note(L"Attach"); });
+    document.On(&IDebugDocumentHelper::AddUnicodeText, [](LPCOLESTR text) { return Note(text); });
+    document.On(&IDebugDocumentHelper::Detach, [] { return Note(L"Detach"); });
 
     static StandIn<IProcessDebugManager> manager;
     manager.On(&IProcessDebugManager::CreateApplication,
-               [](void*, IDebugApplication** out) { return ComPtr(application.get()).CopyTo(out); });
+               [](IDebugApplication** out) { return ComPtr(application.get()).CopyTo(out); });
     manager.On(&IProcessDebugManager::CreateDebugDocumentHelper,
-               [](void*, IUnknown*, IDebugDocumentHelper** out) { return ComPtr(document.get()).CopyTo(out); });
-    manager.On(&IProcessDebugManager::AddApplication, [](void*, IDebugApplication*, DWORD* cookie) {
+               [](IUnknown*, IDebugDocumentHelper** out) { return ComPtr(document.get()).CopyTo(out); });
+    manager.On(&IProcessDebugManager::AddApplication, [](IDebugApplication*, DWORD* cookie) {
         *cookie = 42;
         return S_OK;
     });
-    manager.On(&IProcessDebugManager::RemoveApplication,
-               [](void*, DWORD cookie) { return Note(std::to_wstring(cookie)); });
+    manager.On(&IProcessDebugManager::RemoveApplication, [](DWORD cookie) { return Note(std::to_wstring(cookie)); });
     manager.RegisterAs(kProcessDebugManagerClass);
 
     Run({}, L"Notes.Add 0");
