@@ -5,7 +5,7 @@
 #include "core/stream_io.h"
 #include "core/temp_stream.h"
 #include "library/icon_check.h"
-#include "storage/streams/savable.h"
+#include "storage/streams/stream_from_variant.h"
 
 namespace tavrix {
 

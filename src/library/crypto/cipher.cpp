@@ -11,7 +11,7 @@
 #include "library/crypto/openssl_status.h"
 #include "platform/safe_array.h"
 #include "platform/text.h"
-#include "storage/streams/savable.h"
+#include "storage/streams/stream_from_variant.h"
 
 namespace tavrix {
 namespace {

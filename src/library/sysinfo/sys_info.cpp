@@ -4,7 +4,7 @@
 #include "core/stream_io.h"
 #include "core/variant_record.h"
 #include "library/sysinfo/gatherers.h"
-#include "storage/streams/savable.h"
+#include "storage/streams/stream_from_variant.h"
 
 namespace tavrix {
 namespace {

@@ -6,7 +6,7 @@
 #include "library/text/catalog_format.h"
 #include "platform/safe_array.h"
 #include "platform/text.h"
-#include "storage/streams/savable.h"
+#include "storage/streams/stream_from_variant.h"
 
 namespace tavrix {
 namespace {
