@@ -10,6 +10,8 @@
 #include "library/identity.h"
 #include "library/image.h"
 #include "library/text/message_manager.h"
+#include "storage/database/database.h"
+#include "storage/database/recordset.h"
 #include "storage/streams/comm_stream.h"
 #include "storage/streams/file_stream.h"
 #include "storage/streams/pipe_line.h"
@@ -55,6 +57,8 @@ void RegisterCreatableClasses() {
     Register<CKivRSA>(L"RSA");
     Register<CKivRandom>(L"Random");
     Register<CKivImage>(L"Image");
+    Register<CKivDatabase>(L"Database");
+    Register<CKivRecordset>(L"Recordset");
 }
 
 }  // namespace tavrix

@@ -54,6 +54,9 @@ protected:
     ComObject() = default;
     virtual ~ComObject() = default;
 
+    // Whether the caller's reference is the only one.
+    bool HasOneReference() const { return references_ == 1; }
+
     // The face that answers the id, without a reference, or null. An override ends by asking its base.
     virtual void* FindInterface(REFIID iid) {
         return IsAnyOf<IUnknown, Primary, Inherited...>(iid) ? static_cast<Primary*>(this) : nullptr;

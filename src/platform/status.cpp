@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/ascii.h"
 #include "platform/text.h"
 #include "platform/windows_family.h"
 
@@ -15,7 +16,7 @@ std::basic_string<Char> LookUpMessage(Formatter format, DWORD code) {
     std::array<Char, 1024> text;
     const DWORD length = format(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
                                 MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text.data(), text.size(), nullptr);
-    return {text.data(), length};
+    return std::basic_string<Char>(TrimSpace(std::basic_string_view(text.data(), length)));
 }
 
 }  // namespace

@@ -125,4 +125,10 @@ HANDLE WINAPI HookedCreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURIT
                                 name, {access, share, security, flags});
 }
 
+void MaterializeForGood(const std::wstring& path) {
+    const UniqueHandle file(CallNarrowOrWide(HookedCreateFileA, HookedCreateFileW, path.c_str(),
+                                             GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 }  // namespace tavrix

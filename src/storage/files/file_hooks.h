@@ -6,6 +6,8 @@
 // Script sources never are. When nothing can be materialised, the last error is that of the platform's own attempt.
 #pragma once
 
+#include <string>
+
 #include "platform/win32.h"
 
 namespace tavrix {
@@ -14,5 +16,8 @@ HANDLE WINAPI HookedCreateFileA(LPCSTR name, DWORD access, DWORD share, SECURITY
                                 DWORD disposition, DWORD flags, HANDLE template_file);
 HANDLE WINAPI HookedCreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
                                 DWORD disposition, DWORD flags, HANDLE template_file);
+
+// Makes a member a real file, if the path names one and nothing on disk, for code that would not find it otherwise.
+void MaterializeForGood(const std::wstring& path);
 
 }  // namespace tavrix

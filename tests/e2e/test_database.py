@@ -1,0 +1,162 @@
+"""Database and Recordset, against the sqlite3 program."""
+
+import struct
+import subprocess
+
+OPEN = 'Set db = CreateObject("Tavrix.Database") : db.Open "data.db"\n'
+TWELVE_ROWS = "with recursive t(n) as (select 0 union all select n + 1 from t where n < 11) select n, 'r' || n Name from t"
+
+
+def sqlite3(app, sql):
+    command = ["sqlite3", "-cmd", ".timeout 10000", app.path / "data.db", sql]
+    return subprocess.run(command, check=True, capture_output=True, encoding="utf-8").stdout.splitlines()
+
+
+def test_values_from_sqlite3(app):
+    sqlite3(app, """
+        create table t(v);
+        insert into t values (-5), (1.5), ('größe 中文 😀'), (null), (4294967296), (-9007199254740993), (x'00ff41')
+    """)
+    assert app.vbs(OPEN + """
+        Set rs = db.Execute("select v from t")
+        For i = 1 To 6 : Print VarType(rs(0)) & " " & rs("V") : rs.MoveNext : Next
+        Set f = CreateObject("Tavrix.File") : f.Create "blob.bin" : f.Write rs(0)
+    """).lines == ["3 -5", "5 1.5", "8 größe 中文 😀", "1 ", "5 4294967296", "14 -9007199254740993"]
+    assert (app.path / "blob.bin").read_bytes() == b"\0\xffA"
+
+
+def test_update_binds_its_values(app):
+    table = '"o\'dd ""t"'
+    sqlite3(app, f"""create table {table} ("a]"");--", kept default 'default')""")
+    app.write("blob.bin", b"\0\xff")
+    app.vbs(OPEN + """
+        Set f = CreateObject("Tavrix.File") : f.Open "blob.bin"
+        Set t = db.GetTable("o'dd " & Chr(34) & "t")
+        For Each v In Array("'); drop table x; -- é", "", True, 3.0, 0.1 + 0.2, CSng(1.1), CCur(2.5), f.Read, _
+                            CDate(38063.5), CDate(38063), CDate(0.25))
+            t.AddNew : t(0) = v : t("KEPT") = Null : t.Update
+        Next
+    """)
+    assert sqlite3(app, f"""select quote("a]"");--") from {table} where kept = 'default' and rowid <> 5""") == [
+        "'''); drop table x; -- é'",
+        *["''", "-1", "3", "1.1", "2.5", "X'00FF'"],
+        *["'2004-03-17 12:00:00'", "'2004-03-17'", "'06:00:00'"],
+    ]
+    assert sqlite3(app, f"""select "a]"");--" = 0.1 + 0.2 from {table} where rowid = 5""") == ["1"]
+
+
+def test_window_cursor_and_chain(app):
+    assert app.vbs(OPEN + f"""
+        Sub Show : Print rs.AbsolutePosition & " " & rs.BOF & " " & rs.EOF : End Sub
+        Set rs = db.Execute("{TWELVE_ROWS}; -- note" & vbLf & "select 1 union select 2;  ", 9, 2147483647)
+        Print rs.FirstPosition & " " & rs.RecordCount & " " & rs.ResultCount & " " & rs.Fields.Count & rs.Fields(2)
+        Show : rs.MovePrevious : rs.MovePrevious : Show
+        rs.MoveLast : Print rs("name") : rs.MoveNext : rs.MoveNext : Show
+        rs.Move -2147483647 : Show : rs.AbsolutePosition = 10 : Print rs.Value(1) : rs.MoveFirst : Print rs(0)
+        Print rs.NextRecordset.RecordCount
+        Set rs = db.Execute("{TWELVE_ROWS}", 20, 1) : Show
+        Print db.Execute("{TWELVE_ROWS}", 1, 2).RecordCount & (db.Execute(" ") Is Nothing)
+        Set rs = db.Execute(Replace(Space(50000), " ", "select 1;")) : Set rs = Nothing
+    """).lines == [
+        "9 3 12 2Name",
+        *["9 False False", "8 True False", "r11", "12 False True", "8 True False", "r10", "9"],
+        *["2", "12 True True", "2True"],
+    ]
+
+
+def test_errors(app):
+    calls = {
+        'db.Execute("select 1")': "80004001",
+        'db.Open("gone/x.db")': "800A4005 unable to open database file",
+        'db.Open("data.db")': "80004001",
+        'db.Close(); db.Open("data.db", 5)': "80070057",
+        'db.Execute("create table t(a unique); insert into t values (1); insert into t values (1); drop table t")':
+            "800A4005 UNIQUE constraint failed: t.a",
+        'db.Execute("select 1 union all select abs(-9223372036854775808)")': "800A4005 integer overflow",
+        'db.Execute("delete from t\\0 where 0")': "80070057",
+        'db.Execute("select 1", -1)': "80070057",
+        'db.GetTable("t] where 1; --")': "80070057",
+        'db.GetTable("t").MoveNext()': "80004001",
+        'db.GetTable("t").Update()': '800A4005 near ")": syntax error',
+        'db.Execute("select a from t").AddNew()': "80004001",
+        'db.Execute("select a from t").NextRecordset': "80004001",
+        'db.Execute("select a from t").Value(1)': "8002000B",
+        'db.Execute("select a from t").Value("b")': "80070057",
+        'db.Execute("select a from t where 0").Value(0)': "8002000B",
+        'db.Execute("begin; select 1").EOF': "80004001",
+    }  # fmt: skip
+    source = "".join(f"attempt(function () {{ {call}; }});\n" for call in calls)
+    lines = app.js('var db = new ActiveXObject("Tavrix.Database");\n' + source).lines
+    assert [line[: len(expected)] for line, expected in zip(lines, calls.values(), strict=True)] == list(calls.values())
+    assert sqlite3(app, "select a from t") == ["1"]
+
+
+def test_transactions_settings_and_statistics(app):
+    assert app.vbs(OPEN + """
+        Set made = db.Execute("create table t(a)")
+        Print made.WriteTimes = db.TotalWriteTimes And made.WriteBytes >= 8192 And db.TotalExecTime >= made.ExecTime
+        db.BeginTrans : db.Execute "insert into t values (zeroblob(100000))" : db.RollbackTrans
+        db.BeginTrans : db.Execute "insert into t values (7)" : db.CommitTrans : db.Shrink
+        Print db.Synchronous : db.CommandTimeout = 32767 : Print db.CommandTimeout
+        db.Close : Print db.CommandTimeout & " " & db.TotalWriteBytes & " " & db.TotalReadTimes
+        db.Open "data.db", 0 : Print db.Synchronous
+        before = db.TotalReadBytes : Set rs = db.Execute("select sum(a), count(*) from t")
+        Print rs(0) & rs(1) & " " & (rs.ReadBytes = db.TotalReadBytes - before) & (rs.ReadBytes >= 4096) & rs.WriteTimes
+    """).lines == ["True", "2", "32767", "5000 0 0", "0", "71 TrueTrue0"]
+
+
+def test_stored_recordset(app):
+    app.vbs(OPEN + f'Set rs = db.Execute("{TWELVE_ROWS}", 4, 1) : rs.MoveNext : rs.Save "rs.bin"')
+    names = struct.pack("<II4sI10s", 2, 4, "n".encode("utf-16-le"), 10, "Name".encode("utf-16-le"))
+    values = struct.pack("<HiHI6s", 3, 4, 8, 6, "r4".encode("utf-16-le"))
+
+    def stored(names=names, count=2, position=2):
+        return names + struct.pack("<III", 12, 4, count) + values + struct.pack("<i", position)
+
+    saved = (app.path / "rs.bin").read_bytes()
+    assert saved[:-32] == stored()
+
+    damaged = [saved[:length] for length in range(len(saved))] + [
+        data + bytes(32)
+        for data in [stored(position=4), stored(position=-4), stored(position=1), stored(count=1), stored(count=2**32 - 2)]
+        + [stored(names=struct.pack("<IIB", 1, 1, 0)), stored(names=bytes(4)), stored(names=b"\xff" * 8)]
+    ]
+    for number, data in enumerate(damaged):
+        app.write(f"{number}.bin", data)
+    assert app.vbs(f"""
+        Set rs = CreateObject("Tavrix.Recordset")
+        On Error Resume Next
+        For i = 0 To {len(damaged) - 1}
+            Err.Clear : rs.Load i & ".bin"
+            If Err.Number = 0 Then Print "took " & i
+        Next
+        On Error GoTo 0
+        rs.Load "rs.bin"
+        Set q = CreateObject("Tavrix.Queue") : q.AddTail rs : q.Load q.Item
+        Set rs = CreateObject("Tavrix.Recordset") : rs.Load q.GetHead.Value
+        Print rs.EOF : rs.MovePrevious : Print rs("name") & " " & rs.AbsolutePosition & " " & rs.ResultCount
+    """).lines == ["True", "r4 4 12"]
+
+
+def test_blocked_writer_waits_for_its_timeout(app):
+    process = app.start_vbs(OPEN + """
+        db.Execute "create table t(a)" : db.BeginTrans : db.Execute "insert into t values (1)"
+        Set other = CreateObject("Tavrix.Database") : other.Open "data.db" : other.CommandTimeout = 700
+        On Error Resume Next
+        before = other.TotalExecTime : other.Execute "insert into t values (2)" : PrintError
+        Print CLng((other.TotalExecTime - before) * 1000)
+    """).wait()
+    assert process.lines[0] == "4005 database is locked"
+    assert 690 <= int(process.lines[1]) < 4000
+
+
+def test_killed_in_a_transaction(app):
+    app.start_vbs(OPEN + """
+        db.Execute "create table t(a); insert into t values (1), (2); pragma cache_size = 5"
+        db.BeginTrans : db.Execute "update t set a = 9"
+        For i = 1 To 100 : db.Execute "insert into t values (randomblob(10000))" : Next
+        Print "half way" : Tavrix.Sleep 600000
+    """).wait_for_line("half way").stop()
+    assert (app.path / "data.db").stat().st_size > 100000
+    reader = app.vbs(OPEN + 'Print db.Execute("select sum(a) from t").Value(0)')
+    assert (reader.lines, sqlite3(app, "pragma integrity_check; select a from t")) == (["3"], ["ok", "1", "2"])
