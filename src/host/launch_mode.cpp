@@ -11,4 +11,9 @@ std::optional<LaunchMode> ChooseLaunchMode(std::span<const std::wstring> words) 
     return LaunchMode{1, false};
 }
 
+std::optional<std::wstring> DispatchedService(std::span<const std::wstring> script_words) {
+    if (script_words.size() != 3 || !EqualsNoCase(script_words[1], L"-Dispatch")) return std::nullopt;
+    return script_words[2];
+}
+
 }  // namespace tavrix

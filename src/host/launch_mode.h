@@ -16,4 +16,7 @@ struct LaunchMode {
 // Nothing when the command line is only the executable.
 std::optional<LaunchMode> ChooseLaunchMode(std::span<const std::wstring> words);
 
+// The service's name when the script's own words are exactly those of a start by the service manager.
+std::optional<std::wstring> DispatchedService(std::span<const std::wstring> script_words);
+
 }  // namespace tavrix

@@ -1,8 +1,10 @@
 #include "host/main_script.h"
 
 #include "core/thread_storage.h"
+#include "host/console_shell.h"
 #include "host/shell.h"
 #include "platform/thread.h"
+#include "platform/windows_family.h"
 #include "system/system.h"
 #include "system/version_resource.h"
 
@@ -28,6 +30,7 @@ void LoadAndRun(const MainScript& main_script) {
 
     LONG result = script->Load(main_script.path);
     if (result == kScriptNotFound) {
+        if (IsInteractiveSession()) return RunConsoleShell();
         return shell.ReportError("File \"" + main_script.path + "\" not found.", SystemCaption());
     }
     if (result == 0) {

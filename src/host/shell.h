@@ -4,7 +4,10 @@
 #include <string>
 
 #include "core/safe_object.h"
+#include "host/desktop/dialogs.h"
+#include "host/service/service.h"
 #include "platform/lock.h"
+#include "storage/streams/console_stream.h"
 #include "system/collections/arguments.h"
 
 namespace tavrix {
@@ -21,14 +24,36 @@ public:
     // The code that Halt asked for.
     std::optional<DWORD> requested_exit_code() const { return exit_code_.Get(); }
 
+    // The process gets its console when this is first asked for.
+    ComPtr<CKivConsole> Console();
+    const ComPtr<CKivService>& Service() const { return service_; }
     const ComPtr<CKivArguments>& Arguments() const { return arguments_; }
     void Quit(LONG code);
-    [[noreturn]] void Halt(LONG code);
 
 private:
     static const DispatchMap kMembers;
     const DispatchMap& members() const override { return kMembers; }
 
+    void Beep();
+    [[noreturn]] void Halt(LONG code);
+    LONG MsgBox(const std::wstring& text, const std::wstring& caption, const VARIANT& type);
+    void RegisterServer(const std::wstring& path);
+    void UnregisterServer(const std::wstring& path);
+    LONG Execute(const std::wstring& command_line, const VARIANT& options);
+    void Shutdown(bool reboot);
+    void SendMessage(const std::wstring& target, const std::wstring& text);
+    void Command();
+    void AppActivate(const std::wstring& title);
+    template <FileDialogKind kKind>
+    std::string ShowFileDialog(const VARIANT& file_name, const VARIANT& folder, const VARIANT& filter,
+                               const VARIANT& title);
+    std::string BrowseForFolder(const VARIANT& folder, const VARIANT& caption, const VARIANT& title,
+                                const VARIANT& new_style);
+    void DoEvents();
+
+    CriticalSection console_lock_;
+    ComPtr<CKivConsole> console_;
+    const ComPtr<CKivService> service_ = MakeObject<CKivService>();
     const ComPtr<CKivArguments> arguments_ = MakeObject<CKivArguments>();
     Guarded<std::optional<DWORD>> exit_code_;
 };

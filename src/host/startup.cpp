@@ -12,6 +12,8 @@
 #include "host/main_script.h"
 #include "host/platform_check.h"
 #include "host/shell.h"
+#include "platform/file_path.h"
+#include "platform/process.h"
 #include "platform/thread.h"
 #include "platform/windows_family.h"
 #include "storage/files/application_paths.h"
@@ -72,14 +74,49 @@ MainScript ChooseMainScript(const CKivPackage& package, CKivArguments& arguments
             mode->step_debug};
 }
 
-void RunApplication(const MainScript& main_script, SystemServices& services) {
+// How the process was started, kept from before any script could change it.
+struct Launch {
+    std::wstring directory;
+    MainScript main_script;
+    std::optional<std::string> service_name;
+};
+
+Launch ReadLaunch(const CKivPackage& package) {
+    Launch launch;
+    FullPathOf(L".", &launch.directory);
+    CKivArguments& arguments = *CKivShell::Instance().Arguments();
+    launch.main_script = ChooseMainScript(package, arguments);
+    if (const auto name = DispatchedService(arguments.Words()); name && !IsWindows9x())
+        launch.service_name = Narrow(*name);
+    return launch;
+}
+
+void RestartIfAsked(const Launch& launch) {
+    CKivService& service = *CKivShell::Instance().Service();
+    if (!service.wants_restart()) return;
+    if (launch.service_name) {
+        service.SetName(*launch.service_name);
+        service.Start();
+    } else {
+        StartProcess(GetCommandLineW(), SW_SHOWNORMAL, nullptr,
+                     launch.directory.empty() ? nullptr : launch.directory.c_str());
+    }
+}
+
+void RunApplication(const Launch& launch, SystemServices& services) {
     const ThreadStorage storage("Main");
     const Thread worker([&] {
         const ScopeExit quit(QuitMainMessageLoop);
-        RunMainScript(main_script, services);
+        const auto run = [&] { RunMainScript(launch.main_script, services); };
+        if (!launch.service_name) return run();
+        const ThreadStorage dispatcher_storage("ServiceMain");
+        CKivShell::Instance().Service()->StartDispatcher(*launch.service_name, run);
     });
     RunMainMessageLoop();
-    if (const auto code = CKivShell::Instance().requested_exit_code()) ExitProcess(*code);
+    if (const auto code = CKivShell::Instance().requested_exit_code()) {
+        RestartIfAsked(launch);
+        ExitProcess(*code);
+    }
 }
 
 void ReleaseSystem() {
@@ -111,8 +148,10 @@ int RunProcess(SystemServices& services) {
     ole_db_services = HoldOleDbServices();
     const UrlSchemeRegistration url_scheme;
 
-    RunApplication(ChooseMainScript(*package, *shell.Arguments()), services);
+    const Launch launch = ReadLaunch(*package);
+    RunApplication(launch, services);
     ReleaseSystem();
+    RestartIfAsked(launch);
     return 0;
 }
 

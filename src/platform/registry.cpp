@@ -49,4 +49,10 @@ HRESULT WriteRegistryText(HKEY root, const std::string& key, const std::string& 
                                       reinterpret_cast<const BYTE*>(text.c_str()), text.size() + 1));
 }
 
+HRESULT DeleteRegistryValue(HKEY root, const std::string& key, const std::string& name) {
+    UniqueRegistryKey opened;
+    RETURN_IF_FAILED(Win32Status(RegOpenKeyExA(root, key.c_str(), 0, KEY_SET_VALUE, opened.Put())));
+    return Win32Status(RegDeleteValueA(opened.get(), name.c_str()));
+}
+
 }  // namespace tavrix

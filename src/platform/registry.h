@@ -17,4 +17,6 @@ std::optional<DWORD> ReadRegistryNumber(HKEY root, const std::string& key, const
 // Makes the key when it is missing.
 HRESULT WriteRegistryText(HKEY root, const std::string& key, const std::string& name, const std::string& text);
 
+HRESULT DeleteRegistryValue(HKEY root, const std::string& key, const std::string& name);
+
 }  // namespace tavrix

@@ -16,6 +16,9 @@ bool IsWindows9x();
 // is there to answer a window.
 bool IsInteractiveSession();
 
+// Whether the library is one of Wine's own, some of whose exports do nothing but end the process.
+bool IsWineLibrary(HMODULE library);
+
 namespace detail {
 
 // A wide text argument in narrow form, for the length of one call.

@@ -1,0 +1,74 @@
+#include "host/console_shell.h"
+
+#include "core/paths.h"
+#include "host/main_script.h"
+#include "host/shell.h"
+#include "storage/files/application_paths.h"
+#include "system/version_resource.h"
+
+namespace tavrix {
+namespace {
+
+// The handler runs on a thread of the platform, and holds the lock for as long as it uses the script.
+CriticalSection shell_script_lock;
+CKivScriptSite* shell_script = nullptr;
+
+BOOL WINAPI ConsoleCtrlHandler(DWORD event) {
+    if (event != CTRL_C_EVENT) return FALSE;
+    ScopedLock lock(shell_script_lock);
+    if (shell_script) shell_script->Interrupt();
+    return TRUE;
+}
+
+CKivScriptSite* ExchangeShellScript(CKivScriptSite* site) {
+    ScopedLock lock(shell_script_lock);
+    return std::exchange(shell_script, site);
+}
+
+LONG RunInterruptibly(CKivScript& script, const std::wstring& file) {
+    const ComPtr<CKivScriptSite> site = script.site();
+    std::wstring application_file = ExchangeApplicationFilePath(file);
+    CKivScriptSite* const outer = ExchangeShellScript(site.get());
+    SetConsoleCtrlHandler(ConsoleCtrlHandler, TRUE);
+    const ScopeExit restore([&] {
+        SetConsoleCtrlHandler(ConsoleCtrlHandler, FALSE);
+        ExchangeShellScript(outer);
+        ExchangeApplicationFilePath(std::move(application_file));
+    });
+    return script.Run();
+}
+
+void RunCommand(const std::wstring& command, CKivConsole& console) {
+    const std::wstring file = IsKivExtension(Narrow(command)) ? command : command + L".kiv";
+    const auto script = MakeObject<CKivScript>();
+    LONG result = script->Load("\\" + Narrow(file));
+    if (result == kScriptNotFound) {
+        console.WriteTextLine(L"Bad Command");
+        return;
+    }
+    if (result == 0) {
+        AddApplicationItems(*script);
+        result = RunInterruptibly(*script, file);
+    }
+    if (result != 0) console.WriteRawText("\r\n" + script->failure().Report("Description: ") + "\r\n\r\n");
+}
+
+}  // namespace
+
+void RunConsoleShell() {
+    const ComPtr<CKivConsole> console = CKivShell::Instance().Console();
+    CKivArguments& arguments = *CKivShell::Instance().Arguments();
+    console->WriteRawText(SystemCaption() + "\r\n\r\n");
+    for (;;) {
+        console->WriteRawText("#");
+        std::string line;
+        if (FAILED(console->ReadLineText(&line))) return;
+        arguments.SetCommandLine(Widen(line));
+        const std::vector<std::wstring> words = arguments.Words();
+        if (words.empty()) continue;
+        if (EqualsNoCase(words[0], L"exit")) return;
+        RunCommand(words[0], *console);
+    }
+}
+
+}  // namespace tavrix

@@ -1,0 +1,86 @@
+#include "host/desktop/picture.h"
+
+#include <olectl.h>
+
+#include "core/path_builder.h"
+#include "platform/resource_ids.h"
+#include "storage/streams/file_stream.h"
+
+namespace tavrix {
+namespace {
+
+constexpr int kHimetricPerInch = 2540;
+
+SIZE HimetricSize(IPicture& picture) {
+    SIZE size{};
+    picture.get_Width(&size.cx);
+    picture.get_Height(&size.cy);
+    return size;
+}
+
+void DrawOnBackground(IPicture& picture, const BitmapContext& target, SIZE size, DWORD background) {
+    PatBlt(target.get(), 0, 0, size.cx, size.cy, background);
+    DrawPicture(picture, target.get(), size);
+}
+
+UniqueIcon IconOf(IPicture& picture) {
+    const SIZE size = PictureSize(picture);
+    const UniqueBitmap colors = CreatePixelBitmap(size);
+    const UniqueBitmap difference = CreatePixelBitmap(size);
+    const UniqueBitmap mask(CreateBitmap(size.cx, size.cy, 1, 1, nullptr));
+    {
+        // A pixel that is black on black and white on white is not the picture's, and white is the mask's
+        // "transparent".
+        const BitmapContext on_black(colors.get());
+        const BitmapContext on_white(difference.get());
+        DrawOnBackground(picture, on_black, size, BLACKNESS);
+        DrawOnBackground(picture, on_white, size, WHITENESS);
+        BitBlt(on_white.get(), 0, 0, size.cx, size.cy, on_black.get(), 0, 0, SRCINVERT);
+        BitBlt(BitmapContext(mask.get()).get(), 0, 0, size.cx, size.cy, on_white.get(), 0, 0, SRCCOPY);
+    }
+    ICONINFO parts{.fIcon = TRUE, .xHotspot = 0, .yHotspot = 0, .hbmMask = mask.get(), .hbmColor = colors.get()};
+    return UniqueIcon(CreateIconIndirect(&parts));
+}
+
+}  // namespace
+
+HRESULT LoadPicture(std::wstring_view name, ComPtr<IPicture>* picture) {
+    constexpr short kReadMode = 1;
+    constexpr short kShareReadAndWrite = 3;
+    const auto file = MakeObject<CKivFileStream>();
+    RETURN_IF_FAILED(
+        static_cast<IFileStream&>(*file).Open(Bstr(PathBuilder(name).text()).get(), kReadMode, kShareReadAndWrite));
+    return OleLoadPicture(file->stream(), 0, FALSE, IID_IPicture, picture->PutVoid());
+}
+
+SIZE PictureSize(IPicture& picture) {
+    const UniqueScreenContext screen(GetDC(nullptr));
+    const SIZE size = HimetricSize(picture);
+    return {MulDiv(size.cx, GetDeviceCaps(screen.get(), LOGPIXELSX), kHimetricPerInch),
+            MulDiv(size.cy, GetDeviceCaps(screen.get(), LOGPIXELSY), kHimetricPerInch)};
+}
+
+void DrawPicture(IPicture& picture, HDC target, SIZE size) {
+    const SIZE source = HimetricSize(picture);
+    picture.Render(target, 0, 0, size.cx, size.cy, 0, source.cy, source.cx, -source.cy, nullptr);
+}
+
+UniqueBitmap CreatePixelBitmap(SIZE size, void** pixels) {
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = size.cx;
+    format.bmiHeader.biHeight = size.cy;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    void* unwanted = nullptr;
+    return UniqueBitmap(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, pixels ? pixels : &unwanted, nullptr, 0));
+}
+
+UniqueIcon CreateIconFromImage(std::wstring_view name) {
+    if (ComPtr<IPicture> picture; !name.empty() && SUCCEEDED(LoadPicture(name, &picture))) {
+        if (UniqueIcon icon = IconOf(*picture)) return icon;
+    }
+    return UniqueIcon(CopyIcon(LoadIconA(GetModuleHandleA(nullptr), kIconResource)));
+}
+
+}  // namespace tavrix
