@@ -50,3 +50,22 @@ def other_app(arch, new_app):
         pytest.skip(f"there is no {other} build")
     with contextlib.closing(Wine(other)) as wine, new_app(wine) as app:
         yield app
+
+
+@pytest.fixture
+def interactive(private_wine, app):
+    """Gives `app` a desktop shell, so that it asks the user instead of writing to the event log."""
+    shell = app.start("shell", exe=app.program("desktop.exe"))
+    shell.wait_until(lambda: shell.stdout, "its window")
+
+
+@pytest.fixture
+def windows_9x(only_x86, private_wine, app):
+    """Makes the Wine of `app` report Windows 98."""
+    app.run("/v", "win98", exe="winecfg")
+
+
+@pytest.fixture
+def only_x86(arch):
+    if arch != "x86":
+        pytest.skip("there is no 64-bit Windows 9x")

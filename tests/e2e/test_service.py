@@ -1,0 +1,133 @@
+"""Shell.Service: under the service manager, from the registry's lists, and at its tray icon."""
+
+from harness import wait_until, windows_path
+
+WM_KEYDOWN, WM_COMMAND, WM_TRAY = 0x100, 0x111, 0x400
+DOWN, ENTER = 0x28, 0x0D
+LEFT_UP, DOUBLE_CLICK, RIGHT_UP = 0x202, 0x203, 0x205
+
+EVENTS = """
+    Sub OnServiceStart : Print "start" : End Sub
+    Sub OnServiceStop : Print "stop" : End Sub
+    Sub OnServicePause : Print "pause" : End Sub
+    Sub OnServiceResume : Print "resume" : End Sub
+    Sub OnServiceCommand(id)
+        Print "command " & id
+        If id = 40 Then Shell.Service.Stop
+    End Sub
+"""
+
+
+def wait_for_lines(app, *lines):
+    wait_until(lambda: app.lines[-len(lines) :] == list(lines), f"the lines {lines}")
+
+
+def control(app, name, statements, setup="", **options):
+    """Runs statements on the Service object in a second process."""
+    source = f'With Shell.Service\n{setup}\n.Name = "{name}"\n{statements}\nEnd With'
+    return app.run(app.write_vbs("control.kiv", source).name, **options)
+
+
+def post(app, name, message, word=0, detail=0):
+    app.run("post", name, message, word, detail, exe=app.program("desktop.exe"))
+
+
+def choose_from_menu(app, name, click, position):
+    post(app, name, WM_TRAY, 0, click)
+    app.run("wait", "#32768", exe=app.program("desktop.exe"))
+    for key in [DOWN] * position + [ENTER]:
+        post(app, name, WM_KEYDOWN, key)
+
+
+def registry_value(app, key, name):
+    return app.run("query", key, "/v", name, exe="reg").stdout
+
+
+def test_life_under_the_service_manager(private_wine, app):
+    app.write_vbs("my service.kiv", EVENTS + """
+        Dim ticks
+        Sub OnServiceTimer
+            ticks = ticks + 1
+            If ticks = 3 Then Print "ticking" : Shell.Service.LogEvent 4, "All is well"
+        End Sub
+        Shell.Service.SetTimer 10
+        Shell.Service "My Service", "Shown Name", "What it does"
+        Print "ended"
+    """)
+    app.run("my service.kiv", "-INSTALL")
+    wait_for_lines(app, "start", "ticking")
+    key = r"HKLM\System\CurrentControlSet\Services\My Service"
+    assert 'my service.kiv" -Dispatch "My Service"' in registry_value(app, key, "ImagePath")
+    assert "Shown Name" in registry_value(app, key, "DisplayName")
+    assert "What it does" in registry_value(app, key, "Description")
+    wait_until(lambda: "All is well" in private_wine.events)
+
+    control(app, "My Service", ".SendCommand 2")
+    wait_for_lines(app, "pause")
+    control(app, "My Service", ".SendCommand 2 : .SendCommand 300 : .SendCommand 3 : .SendCommand 200")
+    wait_for_lines(app, "pause", "resume", "command 200")
+    assert control(app, "My Service", "Print .Installed & .Running").lines == ["TrueTrue"]
+
+    app.run("my service.kiv", "-restart")
+    wait_for_lines(app, "stop", "ended", "start", "ticking")
+    assert app.run("my service.kiv", "-remove").lines == ["stop", "ended"]
+    assert control(app, "My Service", ".Stop : .Remove : Print .Installed & .Running").lines == ["FalseFalse"]
+    assert control(app, "My Service", ".Start", allow_events=True).events.startswith(
+        'Cannot start the service "My Service" (80070424)'
+    )
+
+
+def check_listed_program(app, type, key, word):
+    app.write_vbs("main.kiv", EVENTS + f'Shell.Service.Type = {type} : Shell.Service.RunService "Listed"')
+    app.run("main.kiv", "-install")
+    wait_for_lines(app, "start")
+    assert f'"{windows_path(app.path / "main.kiv")}" {word} Listed' in registry_value(app, key, "Listed")
+
+    assert app.run("main.kiv").lines == []
+    app.run("main.kiv", "-stop")
+    wait_for_lines(app, "start", "stop")
+    assert control(app, "Listed", "Print .Installed & .Running", f".Type = {type}").lines == ["TrueFalse"]
+    app.run("main.kiv", "-start")
+    wait_for_lines(app, "TrueFalse", "start")
+    app.run("main.kiv", "-remove")
+    wait_for_lines(app, "start", "stop")
+    assert control(app, "Listed", ".Remove : Print .Installed", f".Type = {type}").lines == ["False"]
+
+
+def test_autostart_program(private_wine, app):
+    check_listed_program(app, 0, r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run", "-AutoRun")
+
+
+def test_service_on_windows_9x(windows_9x, app):
+    check_listed_program(app, 1, r"HKLM\Software\Microsoft\Windows\CurrentVersion\RunServices", "-Dispatch")
+
+
+def test_tray_icon_and_restart(interactive, app):
+    app.write_vbs("sub/main.kiv", EVENTS + 'Shell.Service.Icon = "gone.ico" : Shell.Service.RunService "Tray"')
+    first = app.start(r"sub\main.kiv").wait_for_line("start")
+    post(app, "Tray", WM_TRAY, 0, DOUBLE_CLICK)
+    first.wait_for_line("command 0")
+    post(app, "Tray", WM_TRAY, 0, LEFT_UP)
+
+    for click, position, line in [(LEFT_UP, 2, "pause"), (RIGHT_UP, 1, "resume")]:
+        choose_from_menu(app, "Tray", click, position)
+        first.wait_for_line(line)
+
+    post(app, "Tray", WM_COMMAND, 16)
+    wait_for_lines(app, "stop", "start")
+    post(app, "Tray", WM_COMMAND, 40)
+    wait_for_lines(app, "command 40", "stop")
+
+
+def test_own_commands_and_quit(interactive, app):
+    script = app.start_vbs("""
+        Sub OnServiceStart
+            Shell.Service.AppendCommand 5, "Reserved" : Shell.Service.AppendCommand 77, "Mine"
+            Shell.Service.AppendCommand -1, "" : Print "start"
+        End Sub
+        Sub OnServiceCommand(id) : Print id : Shell.Quit 0 : End Sub
+        Shell.Service.RunService "Own"
+        Print "not after Quit"
+    """).wait_for_line("start")
+    choose_from_menu(app, "Own", RIGHT_UP, 1)
+    assert script.wait().lines == ["start", "77"]
