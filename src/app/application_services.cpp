@@ -1,6 +1,7 @@
 #include "app/application_services.h"
 
 #include "app/creatable_classes.h"
+#include "host/components/component_loader.h"
 #include "host/main_script.h"
 #include "host/script/running_scripts.h"
 #include "host/script/script_site.h"
@@ -45,6 +46,14 @@ std::optional<std::string> ApplicationServices::CurrentScriptFile() {
 
 std::vector<ComPtr<IDispatch>> ApplicationServices::RunningScriptTraces() {
     return RunningScript::AllTraces();
+}
+
+ComPtr<IDispatch> ApplicationServices::LoadComponent(const std::string& path, bool on_main_thread) {
+    return tavrix::LoadComponent(path, on_main_thread);
+}
+
+void ApplicationServices::RegisterComponent(const std::string& path) {
+    tavrix::RegisterComponent(path);
 }
 
 void ApplicationServices::RunLibraryScript(const std::string& path) {

@@ -10,6 +10,8 @@ public:
     void RegisterClasses() override;
     std::optional<std::string> CurrentScriptFile() override;
     std::vector<ComPtr<IDispatch>> RunningScriptTraces() override;
+    ComPtr<IDispatch> LoadComponent(const std::string& path, bool on_main_thread) override;
+    void RegisterComponent(const std::string& path) override;
     void RunLibraryScript(const std::string& path) override;
     ComPtr<IDispatch> Encoding() override;
     ComPtr<IDispatch> SysInfo() override;

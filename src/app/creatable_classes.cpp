@@ -1,7 +1,7 @@
 #include "app/creatable_classes.h"
 
 #include "core/class_registry.h"
-#include "host/script/script.h"
+#include "host/components/script_object.h"
 #include "host/script/script_context.h"
 #include "library/crypto/cipher.h"
 #include "library/crypto/hash.h"
@@ -10,6 +10,7 @@
 #include "library/identity.h"
 #include "library/image.h"
 #include "library/text/message_manager.h"
+#include "server/net/tcp_server.h"
 #include "storage/database/database.h"
 #include "storage/database/recordset.h"
 #include "storage/streams/comm_stream.h"
@@ -40,6 +41,10 @@ void Register(std::wstring_view name) {
 void RegisterCreatableClasses() {
     Register<CKivScript>(L"Script");
     Register<CKivScriptContext>(L"ScriptContext");
+    Register<CKivScriptObject>(L"ScriptObject");
+    Register<CKivJobServer>(L"JobServer");
+    Register<CKivSocket>(L"Socket");
+    Register<CKivTcpServer>(L"TcpServer");
 
     Register<CKivVariantDictionary>(L"Dictionary");
     Register<CKivQueue>(L"Queue");

@@ -1,6 +1,7 @@
 #include "host/shell.h"
 
 #include "core/main_thread.h"
+#include "core/tls_context.h"
 #include "host/console_shell.h"
 #include "host/desktop/machine.h"
 #include "host/desktop/programs.h"
@@ -39,6 +40,7 @@ const DispatchMap CKivShell::kMembers = {
     Method<&CKivShell::ShowFileDialog<FileDialogKind::kSave>>(L"SaveFileDialog"),
     Method<&CKivShell::BrowseForFolder>(L"BrowseForFolder"),
     Method<&CKivShell::DoEvents>(L"DoEvents"),
+    Method<&CKivShell::LoadPrivateKey>(L"LoadPrivateKey"),
 };
 
 CKivShell& CKivShell::Instance() {
@@ -141,6 +143,10 @@ void CKivShell::DoEvents() {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+}
+
+LONG CKivShell::LoadPrivateKey(const std::string& key_file, const std::string& certificate_file) {
+    return ClientTlsContext().LoadKey(key_file, certificate_file) ? 0 : -1;
 }
 
 }  // namespace tavrix

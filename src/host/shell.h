@@ -50,6 +50,7 @@ private:
     std::string BrowseForFolder(const VARIANT& folder, const VARIANT& caption, const VARIANT& title,
                                 const VARIANT& new_style);
     void DoEvents();
+    LONG LoadPrivateKey(const std::string& key_file, const std::string& certificate_file);
 
     CriticalSection console_lock_;
     ComPtr<CKivConsole> console_;

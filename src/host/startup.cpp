@@ -29,12 +29,6 @@ constexpr CLSID kDataInitializerClass = {0x2206CDB0, 0x19C1, 0x11D1, {0x89, 0xE0
 
 // Each of these starts something, and answers the object whose end undoes it.
 
-auto StartSockets() {
-    WSADATA description;
-    WSAStartup(MAKEWORD(2, 2), &description);
-    return ScopeExit([] { WSACleanup(); });
-}
-
 auto StartFileSources(std::shared_ptr<CKivPackage> package) {
     SetCurrentFileSource(std::make_shared<CKivFileCache>(std::move(package)));
     return ScopeExit([] { SetCurrentFileSource(nullptr); });
@@ -139,7 +133,6 @@ int RunProcess(SystemServices& services) {
     }
 
     ComPtr<IUnknown> ole_db_services;
-    const auto sockets = StartSockets();
     const auto package = std::make_shared<CKivPackage>();
     const auto file_sources = StartFileSources(package);
     RaiseConnectionLimits();

@@ -81,4 +81,13 @@ HRESULT CatchStatus(Action&& action) noexcept {
     }
 }
 
+// Runs one piece of a thread's work whose failure nobody is there to hear of, and must not end the thread.
+template <typename Action>
+void RunIsolated(const Action& action) noexcept {
+    CatchStatus([&] {
+        action();
+        return S_OK;
+    });
+}
+
 }  // namespace tavrix

@@ -50,6 +50,7 @@ const DispatchMap CKivSystem::kMembers = {
     Method<&CKivSystem::MapPath>(L"MapPath"),
     Property<&CKivSystem::Config, &CKivSystem::SetConfig>(L"Config"),
     Property<&CKivSystem::ConfigFile, &CKivSystem::SetConfigFile>(L"ConfigFile"),
+    Method<&CKivSystem::LoadObject>(L"LoadObject"),
     Method<&CKivSystem::CreateObject>(L"CreateObject"),
     Method<&CKivSystem::RegisterClass>(L"RegisterClass"),
     Method<&CKivSystem::LoadLibrary>(L"LoadLibrary"),
@@ -134,6 +135,10 @@ void CKivSystem::SetConfig(const VARIANT& section, const VARIANT& key, const VAR
     ThrowIfFailed(file.Write(VariantToAnsiString(section), VariantToAnsiString(key), VariantToAnsiString(value)));
 }
 
+ComPtr<IDispatch> CKivSystem::LoadObject(const std::string& path, const VARIANT& on_main_thread) const {
+    return services_.LoadComponent(path, VariantToBool(on_main_thread, false));
+}
+
 ComPtr<IDispatch> CKivSystem::CreateObject(const std::wstring& prog_id) const {
     CLSID class_id;
     ThrowIfFailed(ClassRegistry::CLSIDFromProgID(prog_id.c_str(), &class_id));
@@ -151,6 +156,7 @@ ComPtr<IDispatch> CKivSystem::CreateObject(const std::wstring& prog_id) const {
 }
 
 void CKivSystem::RegisterClass(const std::wstring& name, const VARIANT& fields) {
+    if (IsMissing(fields)) return services_.RegisterComponent(Narrow(name));
     std::wstring field_list;
     ThrowIfFailed(VariantToString(fields, &field_list));
     RegisterStructType(name, field_list);
@@ -170,6 +176,10 @@ void CKivSystem::Sleep(LONG milliseconds) const {
 
 ComPtr<CKivSystem> CurrentSystem() {
     return current_system.Get();
+}
+
+void ReleaseNamedLocks() {
+    if (const ComPtr<CKivSystem> system = CurrentSystem()) system->ReleaseThreadLocks();
 }
 
 void SetCurrentSystem(ComPtr<CKivSystem> system) {

@@ -63,6 +63,7 @@ public:
     std::string ConfigFile() const { return config_file_.Get(); }
     void SetConfigFile(const std::string& path) { config_file_.Set(path); }
 
+    ComPtr<IDispatch> LoadObject(const std::string& path, const VARIANT& on_main_thread) const;
     ComPtr<IDispatch> CreateObject(const std::wstring& prog_id) const;
     void RegisterClass(const std::wstring& name, const VARIANT& fields);
     void LoadLibrary(const std::string& path, const VARIANT& folder);
@@ -85,5 +86,8 @@ private:
 // The process's System object: null before the application starts to run and after shut-down.
 ComPtr<CKivSystem> CurrentSystem();
 void SetCurrentSystem(ComPtr<CKivSystem> system);
+
+// ReleaseThreadLocks of the current System object, if there is one.
+void ReleaseNamedLocks();
 
 }  // namespace tavrix

@@ -20,6 +20,10 @@ public:
 
     virtual std::vector<ComPtr<IDispatch>> RunningScriptTraces() = 0;
 
+    // Both throw when the component can't be loaded.
+    virtual ComPtr<IDispatch> LoadComponent(const std::string& path, bool on_main_thread) = 0;
+    virtual void RegisterComponent(const std::string& path) = 0;
+
     // Runs a library's main script with the named items of the script that mounts it. Throws when it fails.
     virtual void RunLibraryScript(const std::string& path) = 0;
 

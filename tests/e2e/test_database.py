@@ -160,3 +160,21 @@ def test_killed_in_a_transaction(app):
     assert (app.path / "data.db").stat().st_size > 100000
     reader = app.vbs(OPEN + 'Print db.Execute("select sum(a) from t").Value(0)')
     assert (reader.lines, sqlite3(app, "pragma integrity_check; select a from t")) == (["3"], ["ok", "1", "2"])
+
+
+def test_workers_lose_no_row(app):
+    sqlite3(app, "create table t(n)")
+    app.write("writer.wsc", """<component><public><method name="OnAccept"/></public>
+        <script language="VBScript"><![CDATA[
+            Sub OnAccept(job, shared)
+                Set db = CreateObject("Tavrix.Database") : db.Open "data.db", 0 : db.CommandTimeout = 32767
+                Set t = db.GetTable("t")
+                For i = 1 To 25 : t("n") = job * 100 + i : t.Update : Tavrix.Sleep 5 : Next
+            End Sub
+        ]]></script></component>""")
+    app.vbs("""
+        Set jobs = CreateObject("Tavrix.JobServer") : jobs.Create "writer.wsc"
+        For job = 1 To 12 : jobs.Add job : Next
+        jobs.Close
+    """)
+    assert sqlite3(app, "select count(*), count(distinct n) from t") == ["300|300"]

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-
 #include "platform/unique_handle.h"
 
 namespace tavrix {
@@ -91,6 +90,7 @@ int main(int, char** words) {
     if (action == "wait") WaitForWindow(words[2], nullptr, true);
     if (action == "mailslot") ReadMailslot(words[2]);
     if (action == "post") {
-        PostMessageA(WaitForWindow(words[2], nullptr, false), std::stoi(words[3]), std::stoi(words[4]), std::stoi(words[5]));
+        PostMessageA(WaitForWindow(words[2], nullptr, false), std::stoi(words[3]), std::stoi(words[4]),
+                     std::stoi(words[5]));
     }
 }

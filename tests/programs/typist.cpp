@@ -15,7 +15,8 @@ bool AttachToProduct() {
     const UniqueHandle processes(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     PROCESSENTRY32W process{};
     process.dwSize = sizeof process;
-    for (bool more = Process32FirstW(processes.get(), &process); more; more = Process32NextW(processes.get(), &process)) {
+    for (bool more = Process32FirstW(processes.get(), &process); more;
+         more = Process32NextW(processes.get(), &process)) {
         if (process.szExeFile == std::wstring_view(L"tavrix.exe") && AttachConsole(process.th32ProcessID)) return true;
     }
     return false;

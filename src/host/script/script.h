@@ -55,10 +55,9 @@ protected:
     const DispatchMap& members() const override { return kMembers; }
 
     // The steps of Load. AppendSource is given each file's bytes, and builds the program with the four functions below;
-    // it and AfterParse answer whether all is well.
+    // it answers whether all is well.
     virtual void BeforeLoad() {}
     virtual bool AppendSource(std::string_view bytes);
-    virtual bool AfterParse() { return true; }
 
     // Appends another file's program, for a directive in this line of the current file.
     bool ExpandInclude(std::string_view path, uint32_t line);

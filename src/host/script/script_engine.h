@@ -59,7 +59,7 @@ private:
     ComPtr<GlobalMembers> global_members_;
     bool names_are_case_sensitive_ = true;
     std::atomic<uint64_t> stopped_at_ = 0;
-    bool abandoned_ = false;
+    std::atomic<bool> abandoned_ = false;
 };
 
 }  // namespace tavrix

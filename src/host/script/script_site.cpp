@@ -142,6 +142,11 @@ HRESULT CKivScriptSite::CallEngine(const std::function<HRESULT()>& action) {
     return status;
 }
 
+bool CKivScriptSite::can_be_called() const {
+    const ComPtr<ScriptEngine> engine = engine_.Get();
+    return engine && !engine->was_abandoned();
+}
+
 void CKivScriptSite::ClearFailure() {
     failure_ = {};
     result_ = 0;

@@ -62,6 +62,9 @@ public:
     // See ScriptEngine::Call. E_ABORT without an engine.
     HRESULT CallEngine(const std::function<HRESULT()>& action);
 
+    // False without an engine, and once it had to be left by force.
+    bool can_be_called() const;
+
     const std::string& file() const { return file_; }
     LONG result() const { return result_; }
     bool has_ended() const { return !alive_; }

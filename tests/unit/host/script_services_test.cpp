@@ -91,6 +91,8 @@ protected:
 
 private:
     void RegisterClasses() override {}
+    ComPtr<IDispatch> LoadComponent(const std::string&, bool) override { return nullptr; }
+    void RegisterComponent(const std::string&) override {}
     void RunLibraryScript(const std::string&) override {}
     std::optional<std::string> CurrentScriptFile() override { return std::nullopt; }
     std::vector<ComPtr<IDispatch>> RunningScriptTraces() override { return {}; }

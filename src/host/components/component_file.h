@@ -1,0 +1,37 @@
+// What a ".wsc" file declares. Free of Windows headers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/components/xml_parser.h"
+
+namespace tavrix {
+
+struct ComponentMember {
+    std::wstring name;
+    bool is_property = false;
+    // The script's names for it: a function or variable, or else a property's accessors. The others are empty.
+    std::wstring internal_name{};
+    std::wstring getter{};
+    std::wstring setter{};
+    size_t parameter_count = 0;
+};
+
+struct ComponentFile {
+    std::wstring debug;
+    bool is_pooled = false;
+    std::wstring prog_id;
+    std::wstring class_id;
+    std::vector<ComponentMember> members;
+    std::optional<size_t> default_member;
+    std::wstring language;
+    std::wstring program;
+    uint32_t program_line = 0;
+};
+
+// Nothing when the component, its "public" or "script" element, or the script's language is missing.
+std::optional<ComponentFile> ReadComponentFile(const XmlNode& root);
+
+}  // namespace tavrix

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/lock.h"
+#include "platform/thread.h"
+#include "server/net/tcp_channel.h"
+
+namespace tavrix {
+
+// A thread of the highest priority that starts and completes overlapped transfers on plain connections, so that any
+// number of them can wait without a thread each. Any thread may post and transfer; one at a time starts and stops.
+class IoThread : NonCopyable {
+public:
+    using Task = std::function<void()>;
+    // Runs on the thread with the number of bytes transferred, which is 0 when the connection has ended or the thread
+    // is stopping. It may start the next transfer.
+    using Completion = std::function<void(size_t count)>;
+
+    ~IoThread() { Stop(); }
+
+    // Does nothing when it runs already. Throws StatusError.
+    void Start(std::string name);
+    // Cancels the transfers, and waits for their completions and for the thread.
+    void Stop();
+
+    // While the thread doesn't run, these three drop the function they are given without calling it.
+    void Post(Task task);
+    // The memory must stay valid for as long as the completion exists.
+    void Receive(std::shared_ptr<TcpChannel> channel, std::span<uint8_t> buffer, Completion completion);
+    void Send(std::shared_ptr<TcpChannel> channel, ByteSpan bytes, Completion completion);
+
+private:
+    enum class Direction { kReceive, kSend };
+
+    struct Transfer : WSAOVERLAPPED {
+        IoThread* owner;
+        std::list<Transfer>::iterator place;
+        std::shared_ptr<TcpChannel> channel;
+        Completion completion;
+    };
+
+    static void CALLBACK OnCompleted(DWORD error, DWORD count, WSAOVERLAPPED* overlapped, DWORD flags);
+
+    void Run();
+    bool RunTasks();
+    void Wake();
+    void PostTransfer(Direction direction, std::shared_ptr<TcpChannel> channel, ByteSpan memory, Completion completion);
+    void Complete(Transfer& transfer, size_t count);
+
+    CriticalSection lock_;
+    std::vector<Task> tasks_;
+    bool running_ = false;
+    bool needs_waking_ = false;
+
+    std::list<Transfer> transfers_;  // Only the thread itself touches these.
+    Thread thread_;
+};
+
+}  // namespace tavrix

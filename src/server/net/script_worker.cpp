@@ -1,0 +1,32 @@
+#include "server/net/script_worker.h"
+
+#include "host/components/component_loader.h"
+#include "system/system.h"
+
+namespace tavrix {
+
+ScriptWorker::ScriptWorker(std::string path, ComPtr<CKivDictionary> contents)
+    : path_(std::move(path)), contents_(std::move(contents)) {
+    StartScript();
+}
+
+LONG ScriptWorker::RunJob(const Variant& job) {
+    if (!script_->is_callable()) StartScript();
+    const ScopeExit unlock(ReleaseNamedLocks);
+    const Variant arguments[] = {job, Variant(contents_)};
+    return VariantToInt(script_->CallEvent(L"OnAccept", arguments), 0);
+}
+
+void ScriptWorker::Abort() {
+    if (const ComPtr<CKivScriptSite> site = site_.Get()) site->Interrupt();
+}
+
+void ScriptWorker::StartScript() {
+    const ScopeExit unlock(ReleaseNamedLocks);
+    ComPtr<CKivScriptObject> script = LoadComponentFile(path_);
+    site_.Set(script->site());
+    if (!script->Start()) throw DispatchError(script->failure().Summary());
+    script_ = std::move(script);
+}
+
+}  // namespace tavrix

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/net/connection_table.h"
+#include "server/net/stream.h"
+#include "server/net/tcp_channel.h"
+
+namespace tavrix {
+
+// "Tavrix.Socket", and every connection of the servers. One thread at a time does I/O; any thread may close, which ends
+// that I/O. A transfer that fails, or meets the end of the peer's stream, closes the socket.
+class CKivSocket : public CKivStream {
+public:
+    static constexpr LONG kFailure = -1;
+
+    ~CKivSocket() override { Close(); }
+
+    bool IsOpen() const { return channel() != nullptr; }
+    bool HasTls() const;
+    bool HasNoPendingInput() const { return DataAvailable() == 0; }
+
+    // Null when closed. Overlapped I/O holds it until the transfer has completed.
+    std::shared_ptr<TcpChannel> channel() const;
+
+    // False only when the socket was closed already. When the connection ends, the line is what had come until then,
+    // and IsOpen tells. What a line has beyond `limit` bytes is read and dropped.
+    bool ReadLineRaw(std::string& line, size_t limit = SIZE_MAX);
+    // Waits until the buffer is full or the connection ends, and answers the count.
+    size_t ReadRaw(std::span<uint8_t> buffer);
+    // Waits for at least one byte; 0 when the connection ends instead.
+    size_t ReadSome(std::span<uint8_t> buffer);
+    // Whether all of it went out.
+    bool WriteRaw(ByteSpan bytes);
+    bool WriteRaw(std::string_view text) { return WriteRaw(AsBytes(text)); }
+
+    // Waits for a connection that the limit admits; null once this socket no longer listens. `gate` runs between a
+    // connection's arrival and its admission, and may wait.
+    ComPtr<CKivSocket> AcceptConnection(const std::function<void()>& gate = {});
+    // Makes an open connection one of this listener's, outside the limit, in place of the listener it had.
+    void Adopt(CKivSocket& connection);
+    // The server's side of the handshake, unless there is a session already.
+    bool AcceptTls(TlsContext& context);
+
+    // Live connections for each remote address; 0 or less is no limit.
+    LONG ConnectLimit() const { return connect_limit_; }
+    void SetConnectLimit(LONG limit) { connect_limit_ = limit; }
+
+    // Also ends the connections that this socket accepted.
+    void Close();
+    LONG Connect(const std::string& host, LONG port);
+    LONG Listen(const std::string& address, LONG port);
+    ComPtr<CKivSocket> Accept() { return AcceptConnection(); }
+    ComPtr<CKivSocket> SSLAccept();
+    LONG SSLConnect();
+    void SSLClose();
+    Variant BinaryRead(LONG count);
+    std::string ReadLine();
+    std::string ReadPassword();
+    void BinaryWrite(const VARIANT& data);
+    void Write(const std::string& text) { WriteRaw(text); }
+    void WriteLine(const std::string& text) { WriteRaw(text + "\r\n"); }
+    void WriteBlankLines(LONG count);
+    std::string Resolve(const std::string& name) const;
+    Variant Cookie() const { return cookie_.Get(); }
+    void SetCookie(const VARIANT& value) { cookie_.Set(Variant(value)); }
+    // A closed socket shows 0.0.0.0 and port 0.
+    std::string LocalAddress() const { return FormatAddress(LocalEnd().address()); }
+    LONG LocalPort() const { return LocalEnd().port(); }
+    LONG Handle() const;
+    std::string RemoteAddress() const { return FormatAddress(RemoteEnd().address()); }
+    LONG RemotePort() const { return RemoteEnd().port(); }
+    LONG DataAvailable() const;
+    bool Eof() const;
+    void SetTimeout(LONG milliseconds);
+
+private:
+    static const DispatchMap kMembers;
+    const DispatchMap& members() const override { return kMembers; }
+
+    HRESULT OnRead(std::span<uint8_t> buffer, ULONG* read) override;
+    HRESULT OnWrite(ByteSpan bytes, ULONG* written) override;
+
+    LONG Open(std::shared_ptr<TcpChannel> channel);
+    size_t Receive(TcpChannel& channel, std::span<uint8_t> buffer);
+    ByteSpan Refill(TcpChannel& channel);
+    Endpoint LocalEnd() const;
+    Endpoint RemoteEnd() const;
+
+    // Guards the two fields after it, and is taken before the lock of any connection table.
+    mutable CriticalSection lock_;
+    std::shared_ptr<TcpChannel> channel_;
+    ComPtr<CKivSocket> listener_;
+
+    ConnectionTable accepted_;
+    std::atomic<LONG> connect_limit_ = 0;
+    std::atomic<bool> echo_ = false;
+    Guarded<Variant> cookie_;
+};
+
+}  // namespace tavrix

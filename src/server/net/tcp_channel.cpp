@@ -1,0 +1,112 @@
+#include "server/net/tcp_channel.h"
+
+#include <openssl/err.h>
+
+#include <climits>
+
+namespace tavrix {
+namespace {
+
+constexpr DWORD kAcceptRetryMilliseconds = 50;
+
+int TransferSize(size_t size) {
+    return static_cast<int>(std::min<size_t>(size, INT_MAX));
+}
+
+size_t TlsTransferred(int result) {
+    if (result > 0) return result;
+    ERR_clear_error();
+    return 0;
+}
+
+}  // namespace
+
+std::shared_ptr<TcpChannel> TcpChannel::Connect(const std::string& host, LONG port) {
+    const auto address = ResolveHost(host);
+    if (!address || !IsPortNumber(port)) return nullptr;
+    const Endpoint remote(*address, port);
+    UniqueSocket socket = OpenSocket(SOCK_STREAM);
+    if (!socket || connect(socket.get(), remote.get(), Endpoint::kSize) != 0) return nullptr;
+    return std::make_shared<TcpChannel>(std::move(socket), remote, host);
+}
+
+std::shared_ptr<TcpChannel> TcpChannel::Listen(const std::string& address, LONG port) {
+    const auto local = address.empty() ? std::optional<Ipv4Address>(INADDR_ANY) : ParseAddress(address);
+    if (!local || !IsPortNumber(port)) return nullptr;
+    UniqueSocket socket = OpenSocket(SOCK_STREAM);
+    if (!socket || bind(socket.get(), Endpoint(*local, port).get(), Endpoint::kSize) != 0 ||
+        listen(socket.get(), SOMAXCONN) != 0) {
+        return nullptr;
+    }
+    auto channel = std::make_shared<TcpChannel>(std::move(socket));
+    channel->is_listening_ = true;
+    return channel;
+}
+
+TcpChannel::TcpChannel(UniqueSocket socket, Endpoint remote, std::string host)
+    : socket_(std::move(socket)), remote_(remote), host_(std::move(host)) {
+    socket_.SetOption(SOL_SOCKET, SO_KEEPALIVE, TRUE);
+    // Otherwise the second piece of every answer waits for the peer's delayed acknowledgement of the first.
+    socket_.SetOption(IPPROTO_TCP, TCP_NODELAY, TRUE);
+}
+
+TcpChannel::~TcpChannel() {
+    if (!interrupted_) shutdown(handle(), SD_BOTH);
+}
+
+std::shared_ptr<TcpChannel> TcpChannel::Accept() {
+    while (is_listening_ && !interrupted_) {
+        Endpoint remote;
+        int size = Endpoint::kSize;
+        UniqueSocket accepted(accept(handle(), remote.get(), &size));
+        if (accepted) return std::make_shared<TcpChannel>(std::move(accepted), remote);
+        const int error = WSAGetLastError();
+        if (error == WSAEINTR || error == WSAEINVAL || error == WSAENOTSOCK) break;
+        // A client that gave up affects no other, but a shortage of handles or memory lasts.
+        if (error != WSAECONNRESET && !interrupted_) Sleep(kAcceptRetryMilliseconds);
+    }
+    return nullptr;
+}
+
+size_t TcpChannel::Receive(std::span<uint8_t> buffer) {
+    if (interrupted_) return 0;
+    const int size = TransferSize(buffer.size());
+    if (tls_) return TlsTransferred(SSL_read(tls_.get(), buffer.data(), size));
+    return std::max(recv(handle(), reinterpret_cast<char*>(buffer.data()), size, 0), 0);
+}
+
+size_t TcpChannel::Send(ByteSpan bytes) {
+    if (interrupted_) return 0;
+    const int size = TransferSize(bytes.size());
+    if (tls_) return TlsTransferred(SSL_write(tls_.get(), bytes.data(), size));
+    return std::max(send(handle(), AsText(bytes).data(), size, 0), 0);
+}
+
+bool TcpChannel::AcceptTls(TlsContext& context) {
+    return has_tls() || AttachTls(context.Accept(handle()));
+}
+
+bool TcpChannel::ConnectTls(TlsContext& context) {
+    return has_tls() || AttachTls(context.Connect(handle(), host_.empty() ? FormatAddress(remote_.address()) : host_));
+}
+
+bool TcpChannel::AttachTls(TlsSession session) {
+    if (!session) return false;
+    tls_ = std::move(session);
+    // Anybody on the way could have added what arrived in the clear; it must not pass for the peer's words.
+    buffer_.Clear();
+    return true;
+}
+
+void TcpChannel::SetTimeout(LONG milliseconds) {
+    socket_.SetOption(SOL_SOCKET, SO_SNDTIMEO, milliseconds);
+    socket_.SetOption(SOL_SOCKET, SO_RCVTIMEO, milliseconds);
+}
+
+// In this order: a transfer that starts too late to be cancelled fails on the shut socket.
+void TcpChannel::Interrupt() {
+    if (!interrupted_.exchange(true)) shutdown(handle(), SD_BOTH);
+    CancelIoEx(reinterpret_cast<HANDLE>(handle()), nullptr);
+}
+
+}  // namespace tavrix
