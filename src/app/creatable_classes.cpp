@@ -9,6 +9,9 @@
 #include "library/crypto/rsa.h"
 #include "library/identity.h"
 #include "library/image.h"
+#include "library/net/http_client.h"
+#include "library/net/smtp.h"
+#include "library/net/udp_socket.h"
 #include "library/text/message_manager.h"
 #include "server/net/tcp_server.h"
 #include "storage/database/database.h"
@@ -45,6 +48,7 @@ void RegisterCreatableClasses() {
     Register<CKivJobServer>(L"JobServer");
     Register<CKivSocket>(L"Socket");
     Register<CKivTcpServer>(L"TcpServer");
+    Register<CKivSmtp>(L"Smtp");
 
     Register<CKivVariantDictionary>(L"Dictionary");
     Register<CKivQueue>(L"Queue");
@@ -61,6 +65,8 @@ void RegisterCreatableClasses() {
     Register<CKivCipher>(L"Cipher");
     Register<CKivRSA>(L"RSA");
     Register<CKivRandom>(L"Random");
+    Register<CKivUDPSocket>(L"UDPSocket");
+    Register<CKivHttpClient>(L"Http");
     Register<CKivImage>(L"Image");
     Register<CKivDatabase>(L"Database");
     Register<CKivRecordset>(L"Recordset");

@@ -4,9 +4,10 @@
 
 namespace tavrix {
 
-// The base of the small streams that scripts never see. What a class doesn't override is E_NOTIMPL.
-class CKivStreamImpl : public ComObject<IStream> {
-public:
+// A stream face on which whatever a class doesn't override is E_NOTIMPL.
+struct UnimplementedStream : IStream {
+    static constexpr const IID& kIid = IID_IStream;
+
     STDMETHODIMP Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
     STDMETHODIMP Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
     STDMETHODIMP Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
@@ -19,5 +20,8 @@ public:
     STDMETHODIMP Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
     STDMETHODIMP Clone(IStream**) override { return E_NOTIMPL; }
 };
+
+// The base of the small streams that scripts never see.
+class CKivStreamImpl : public ComObject<UnimplementedStream> {};
 
 }  // namespace tavrix

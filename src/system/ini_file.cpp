@@ -1,5 +1,6 @@
 #include "system/ini_file.h"
 
+#include "platform/ascii.h"
 #include "platform/status.h"
 #include "platform/text.h"
 
@@ -49,7 +50,7 @@ std::string IniFile::Read(const std::string& section, const std::string& key) co
 }
 
 HRESULT IniFile::Write(const std::string& section, const std::string& key, const std::string& value) const {
-    if ((section + key + value).find_first_of("\r\n") != std::string::npos) return E_INVALIDARG;
+    if (HasLineBreak(section + key + value)) return E_INVALIDARG;
     return StatusOf(WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path_.c_str()));
 }
 

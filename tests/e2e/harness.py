@@ -154,6 +154,10 @@ class Process:
         return self._app.lines[self._first_line : self._last_line]
 
     @property
+    def pid(self):
+        return self._process.pid
+
+    @property
     def exit_code(self):
         """The low 8 bits of the exit code, or None while the process runs."""
         return self._process.poll()

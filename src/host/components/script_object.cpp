@@ -43,6 +43,24 @@ std::vector<VARIANT> PadArguments(const DispatchCall& call, size_t parameter_cou
 
 }  // namespace
 
+// Stands for the component in the global interface table, which would keep the component itself alive for ever. Whoever
+// calls through it holds the component.
+class CKivScriptObject::Relay : public ComObject<IDispatch> {
+public:
+    explicit Relay(IDispatch& component) : component_(component) {}
+
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* arguments, VARIANT* result,
+                        EXCEPINFO* exception, UINT* argument_error) override {
+        return component_.Invoke(id, iid, locale, flags, arguments, result, exception, argument_error);
+    }
+
+private:
+    IDispatch& component_;
+};
+
 const DispatchMap CKivScriptObject::kMembers = {
     Extends(CKivScript::kMembers),
     Property<&CKivScriptObject::ProgID>(L"ProgID"),
@@ -75,7 +93,7 @@ bool CKivScriptObject::Start() {
         script_ids_.push_back({id_of(member.internal_name), id_of(member.getter), id_of(member.setter)});
     }
     if (const auto table = lives_on_main_thread_ ? GlobalInterfaceTable() : nullptr) {
-        table->RegisterInterfaceInGlobal(script_dispatch_.get(), IID_IDispatch, &global_cookie_);
+        table->RegisterInterfaceInGlobal(MakeObject<Relay>(face_).get(), IID_IDispatch, &global_cookie_);
     }
     return true;
 }
@@ -142,12 +160,22 @@ void CKivScriptObject::ReleaseDispatch() {
     file_ = {};
 }
 
-HRESULT CKivScriptObject::InvokeMember(DISPID id, const DispatchCall& call) {
-    if (GetCurrentThreadId() != creator_thread_ && !lives_on_main_thread_) {
+HRESULT CKivScriptObject::InvokeFromOtherThread(DISPID id, const DispatchCall& call) const {
+    const auto table = lives_on_main_thread_ ? GlobalInterfaceTable() : nullptr;
+    if (!table) {
         if (!call.exception) return DISP_E_BADCALLEE;
         return Describe(*call.exception, kWrongThread, L"Tavrix ScriptObject",
                         L"Cannot use an instance of a script object across the different thread.");
     }
+    ComPtr<IDispatch> relay;
+    RETURN_IF_FAILED(table->GetInterfaceFromGlobal(global_cookie_, IID_IDispatch, relay.PutVoid()));
+    DISPPARAMS arguments = call.arguments;
+    return relay->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, call.flags, &arguments, call.result, call.exception,
+                         nullptr);
+}
+
+HRESULT CKivScriptObject::InvokeMember(DISPID id, const DispatchCall& call) {
+    if (GetCurrentThreadId() != creator_thread_) return InvokeFromOtherThread(id, call);
     const size_t index = id == DISPID_VALUE ? file_.default_member.value_or(SIZE_MAX) : static_cast<size_t>(id) - 1;
     if (index >= script_ids_.size()) return E_NOTIMPL;
     const ComponentMember& member = file_.members[index];
@@ -166,22 +194,13 @@ HRESULT CKivScriptObject::InvokeMember(DISPID id, const DispatchCall& call) {
 
 HRESULT CKivScriptObject::CallScript(DISPID script_id, const DispatchCall& call) {
     if (script_id == DISPID_UNKNOWN) return DISP_E_MEMBERNOTFOUND;
-    ComPtr<IDispatch> script;
+    const ComPtr<IDispatch> script = script_dispatch_;
     DISPPARAMS arguments = call.arguments;
-    const auto invoke = [&] {
+    const HRESULT status = site()->CallEngine([&] {
         return script->Invoke(script_id, IID_NULL, LOCALE_USER_DEFAULT, call.flags, &arguments, call.result,
                               call.exception, nullptr);
-    };
-    if (GetCurrentThreadId() == creator_thread_) {
-        script = script_dispatch_;
-        return ExplainFailure(site()->CallEngine(invoke), call.exception);
-    }
-
-    const auto table = GlobalInterfaceTable();
-    RETURN_IF_FAILED(table ? table->GetInterfaceFromGlobal(global_cookie_, IID_IDispatch, script.PutVoid()) : E_FAIL);
-    HRESULT status = invoke();
-    if (FAILED(status)) CallOnMainThread([&] { status = ExplainFailure(status, call.exception); });
-    return status;
+    });
+    return ExplainFailure(status, call.exception);
 }
 
 // The site forgets the error, which concerns this call only.

@@ -57,6 +57,8 @@ private:
         CKivScriptObject& owner_;
     };
 
+    class Relay;
+
     // The script's ids for the three names of a ComponentMember.
     struct ScriptIds {
         DISPID internal;
@@ -75,6 +77,7 @@ private:
     LONG RunGlobalCode();
     void ReleaseDispatch();
 
+    HRESULT InvokeFromOtherThread(DISPID id, const DispatchCall& call) const;
     HRESULT InvokeMember(DISPID id, const DispatchCall& call);
     HRESULT CallScript(DISPID script_id, const DispatchCall& call);
     HRESULT ExplainFailure(HRESULT status, EXCEPINFO* exception);

@@ -24,6 +24,7 @@ private:
     const ComPtr<CKivDictionary> contents_;
     ComPtr<CKivScriptObject> script_;
     Guarded<ComPtr<CKivScriptSite>> site_;  // The script's, for the thread that aborts.
+    std::atomic<bool> was_interrupted_ = false;
 };
 
 }  // namespace tavrix

@@ -1,0 +1,145 @@
+"""The HTTP client."""
+
+import contextlib
+import http.server
+import random
+import socket
+import threading
+
+import pytest
+
+from harness import DEADLINE, free_port
+from peers import Certificate, accept, listen
+
+LARGE = random.Random(1).randbytes(3 << 20)
+HTTP = """
+    var http = new ActiveXObject("Tavrix.Http"), coding = Tavrix.Encoding;
+    function body() { return coding.BinToStr(http.ReadAll()); }
+    function status(action) { try { action(); print("no error"); } catch (e) { print(e.number & 0xFFFF); } }
+"""
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *arguments):
+        pass
+
+    def answer(self, body, length=None):
+        self.send_response(201, "Made It")
+        self.send_header("X-Long", "v" * 3000)
+        self.send_header("Content-Length", length or len(body))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        if self.path == "/held":
+            self.server.release.wait(DEADLINE)
+        if self.path == "/release":
+            self.server.release.set()
+        if self.path == "/chunked":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n1\r\nc\r\n0\r\n\r\n")
+        elif self.path == "/broken":
+            self.answer(b"x" * 2000, 5000)
+            self.close_connection = True
+        else:
+            self.answer(LARGE if self.path == "/large" else self.path.encode())
+
+    def do_HEAD(self):
+        self.answer(b"", 99)
+
+    def do_POST(self):
+        self.answer(f"{self.headers['X-Mine']} ".encode() + self.rfile.read(int(self.headers["Content-Length"])))
+
+
+@pytest.fixture
+def url():
+    with http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler) as server:
+        server.release = threading.Event()
+        server.handle_error = lambda *arguments: None
+        threading.Thread(target=server.serve_forever, args=[0.02]).start()
+        yield f"http://127.0.0.1:{server.server_port}"
+        server.release.set()
+        server.shutdown()
+
+
+def test_blocking(app, url):
+    assert app.js(HTTP + f"""
+        http.setRequestHeader("X-Mine", "too early");
+        http.Open("POST", "{url}/", false);
+        print([http.readyState, http.status, http.statusText, http.getResponseHeader("Server")]);
+        http.setRequestHeader("X-Mine", "yes");
+        http.Send("text");
+        print([http.status, http.statusText, http.TotalBytes, body(), http.readyState]);
+        print([http.getResponseHeader("x-long").length, http.getResponseHeader("Gone")]);
+        print(http.getAllResponseHeaders().substr(0, 7));
+        http.Open("GET", "{url}/a?b=c", false); http.Send(); print(body());
+        http.Open("GET", "{url}/chunked", false); http.Send(); print([http.TotalBytes, body()]);
+        http.Open("HEAD", "{url}/", false); http.Send(); print([http.TotalBytes, body()]);
+        http.Open("GET", "{url}/large", false); http.Send();
+        var file = new ActiveXObject("Tavrix.File"); file.Create("large.bin"); file.Write(http.ReadAll());
+    """).lines == ["1,0,,", "201,Made It,8,yes text,4", "3000,", "Server:", "/a?b=c", "0,abc", "99,"]
+    assert (app.path / "large.bin").read_bytes() == LARGE
+
+
+def test_asynchronous(app, url):
+    assert app.js(HTTP + f"""
+        var dropped = new ActiveXObject("Tavrix.Http"), other = new ActiveXObject("Tavrix.Http");
+        dropped.Open("GET", "{url}/held"); dropped.Send();
+        http.Open("GET", "{url}/held"); http.Send();
+        print([http.WaitForResponse(50), http.readyState, http.dataAvailable]);
+        attempt(function () {{ http.Read(10); }});
+        attempt(function () {{ http.Send(); }});
+        dropped.Abort(); print(dropped.readyState);
+        other.Open("GET", "{url}/release", false); other.Send();
+        print([http.WaitForResponse(), http.dataAvailable, coding.BinToStr(http.Read(2)), body()]);
+
+        var file = new ActiveXObject("Tavrix.File"); file.Create("large.bin");
+        http.Open("GET", "{url}/large"); http.Send();
+        while (http.WaitForResponse() && http.readyState != 4) file.Write(http.Read());
+    """).lines == [
+        *["false,1,0", "800A4005 Response is not yet available.", "800A4005 Request not initialized."],
+        *["0", "true,5,/h,eld"],
+    ]
+    assert (app.path / "large.bin").read_bytes() == LARGE
+
+
+def test_as_a_stream(app, url):
+    assert app.js(HTTP + f"""
+        var stream = new ActiveXObject("Tavrix.Stream"); stream.Attach(http);
+        http.Open("POST", "{url}/");
+        stream.WriteText("first "); http.Send(coding.StrToBin("second"));
+        print(stream.ReadText());
+    """).lines == ["None first second"]
+
+
+def test_failures_are_errors(app, url):
+    assert app.js(HTTP + rf"""
+        attempt(function () {{ http.Send(); }});
+        attempt(function () {{ http.ReadAll(); }});
+        http.Open("GET", "http://127.0.0.1:{free_port()}/", false); status(function () {{ http.Send(); }});
+        http.Open("GET", "http://127.0.0.1:{free_port()}/"); http.Send(); status(body);
+        http.Open("GET", "{url}/broken", false); http.Send(); status(body);
+        status(function () {{ http.Read(); }});
+        http.Open("GET", "{url}/");
+        status(function () {{ http.setRequestHeader("A", "b\r\nC: d"); }});
+        status(function () {{ http.setRequestHeader("A\n", "b"); }});
+        status(function () {{ http.Open("GET / HTTP/1.1\r\n", "{url}/"); }});
+    """).lines == [
+        *["800A4005 Request not initialized.", "800A4005 Response is not yet available."],
+        *["12029", "12029", "12030", "12030", "87", "87", "87"],
+    ]
+
+
+def test_https_is_sent_over_tls_whatever_the_flags(app):
+    listener, port = listen()
+    client = app.start_js(HTTP + f"""
+        function get(flags) {{ http.Flags = flags; http.Open("GET", "https://localhost:{port}/", false); http.Send(); }}
+        status(function () {{ get(0); }});
+    """)
+    with listener, accept(listener) as peer:
+        # The certificate is not trusted, so the client gives up before it has said anything.
+        assert peer.recv(1, socket.MSG_PEEK) == b"\x16"
+        with contextlib.suppress(OSError), Certificate(app).server_context().wrap_socket(peer, True) as secured:
+            assert secured.recv(100) == b""
+    assert client.wait().lines == ["12045"]
