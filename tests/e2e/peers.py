@@ -1,8 +1,10 @@
 """What the network tests talk to and with."""
 
 import contextlib
+import hashlib
 import socket
 import ssl
+import struct
 import subprocess
 
 from harness import DEADLINE, windows_path
@@ -24,6 +26,14 @@ class Certificate:
     def trusted(self):
         """The environment in which Tavrix trusts it."""
         return {"SSL_CERT_FILE": windows_path(self.file)}
+
+    def install_as_root(self, app):
+        """Puts it in the root store of the application's Wine, which should be a private one."""
+        encoded = ssl.PEM_cert_to_DER_cert(self.file.read_text())
+        digest = hashlib.sha1(encoded).digest()
+        blob = b"".join(struct.pack("<III", kind, 1, len(data)) + data for kind, data in [(3, digest), (32, encoded)])
+        key = rf"HKLM\Software\Microsoft\SystemCertificates\Root\Certificates\{digest.hex().upper()}"
+        app.run("add", key, "/v", "Blob", "/t", "REG_BINARY", "/d", blob.hex(), "/f", exe="reg")
 
     def server_context(self):
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

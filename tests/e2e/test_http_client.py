@@ -3,13 +3,12 @@
 import contextlib
 import http.server
 import random
-import socket
 import threading
 
 import pytest
 
 from harness import DEADLINE, free_port
-from peers import Certificate, accept, listen
+from peers import Certificate
 
 LARGE = random.Random(1).randbytes(3 << 20)
 HTTP = """
@@ -52,15 +51,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.answer(f"{self.headers['X-Mine']} ".encode() + self.rfile.read(int(self.headers["Content-Length"])))
 
 
+class Server(http.server.ThreadingHTTPServer):
+    request_queue_size = 128
+
+    def handle_error(self, *arguments):
+        """Clients leave early on purpose."""
+
+
+@contextlib.contextmanager
+def web_server(tls=None):
+    with Server(("127.0.0.1", 0), Handler) as server:
+        server.release = threading.Event()
+        if tls:
+            server.socket = tls.wrap_socket(server.socket, server_side=True)
+        threading.Thread(target=server.serve_forever, args=[0.02]).start()
+        try:
+            yield server.server_port
+        finally:
+            server.release.set()
+            server.shutdown()
+
+
 @pytest.fixture
 def url():
-    with http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler) as server:
-        server.release = threading.Event()
-        server.handle_error = lambda *arguments: None
-        threading.Thread(target=server.serve_forever, args=[0.02]).start()
-        yield f"http://127.0.0.1:{server.server_port}"
-        server.release.set()
-        server.shutdown()
+    with web_server() as port:
+        yield f"http://127.0.0.1:{port}"
 
 
 def test_blocking(app, url):
@@ -131,15 +146,15 @@ def test_failures_are_errors(app, url):
     ]
 
 
-def test_https_is_sent_over_tls_whatever_the_flags(app):
-    listener, port = listen()
-    client = app.start_js(HTTP + f"""
-        function get(flags) {{ http.Flags = flags; http.Open("GET", "https://localhost:{port}/", false); http.Send(); }}
-        status(function () {{ get(0); }});
-    """)
-    with listener, accept(listener) as peer:
-        # The certificate is not trusted, so the client gives up before it has said anything.
-        assert peer.recv(1, socket.MSG_PEEK) == b"\x16"
-        with contextlib.suppress(OSError), Certificate(app).server_context().wrap_socket(peer, True) as secured:
-            assert secured.recv(100) == b""
-    assert client.wait().lines == ["12045"]
+def test_https_whatever_the_flags_and_by_the_root_store(private_wine, app):
+    certificate = Certificate(app)
+    with web_server(certificate.server_context()) as port:
+        script = HTTP + f"""
+            http.Flags = 0; http.Open("GET", "https://localhost:{port}/secret", false);
+            status(function () {{ http.Send(); print(body()); }});
+            var socket = new ActiveXObject("Tavrix.Socket");
+            socket.Connect("localhost", {port}); print(socket.SSLConnect());
+        """
+        assert app.js(script).lines == ["12045", "-1"]
+        certificate.install_as_root(app)
+        assert app.js(script).lines == ["/secret", "no error", "0"]

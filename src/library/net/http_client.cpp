@@ -155,8 +155,15 @@ HRESULT CKivHttpClient::setRequestHeader(BSTR name, BSTR value) {
 }
 
 HRESULT CKivHttpClient::setProxy(short access_type, BSTR proxy, BSTR bypass) {
-    INTERNET_PROXY_INFO settings{static_cast<DWORD>(access_type), proxy, bypass};
-    return StatusOf(InternetSetOptionW(nullptr, INTERNET_OPTION_PROXY, &settings, sizeof settings));
+    const std::string proxies = Narrow(ViewOf(proxy));
+    const std::string exceptions = Narrow(ViewOf(bypass));
+    // The narrow INTERNET_PROXY_INFO, which the headers don't declare beside the wide one.
+    struct {
+        DWORD access_type;
+        const char* proxies;
+        const char* exceptions;
+    } settings{static_cast<DWORD>(access_type), proxies.c_str(), exceptions.c_str()};
+    return StatusOf(InternetSetOptionA(nullptr, INTERNET_OPTION_PROXY, &settings, sizeof settings));
 }
 
 HRESULT CKivHttpClient::setProxyCredentials(BSTR user, BSTR password) {
