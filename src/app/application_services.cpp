@@ -9,6 +9,7 @@
 #include "library/sysinfo/sys_info.h"
 #include "library/text/encoding.h"
 #include "platform/format.h"
+#include "server/pages/browser_cap.h"
 #include "storage/files/package.h"
 #include "system/system.h"
 #include "system/version_resource.h"
@@ -77,6 +78,10 @@ ComPtr<IDispatch> ApplicationServices::SysInfo() {
 
 void ApplicationServices::PinSysInfoItem(std::wstring_view name, std::wstring_view value) {
     ProcessSysInfo().SetPinned(name, value);
+}
+
+void ApplicationServices::ClearCaches() {
+    ClearBrowserCapCache();
 }
 
 }  // namespace tavrix

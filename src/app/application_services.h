@@ -16,6 +16,7 @@ public:
     ComPtr<IDispatch> Encoding() override;
     ComPtr<IDispatch> SysInfo() override;
     void PinSysInfoItem(std::wstring_view name, std::wstring_view value) override;
+    void ClearCaches() override;
 };
 
 }  // namespace tavrix

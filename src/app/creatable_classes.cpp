@@ -13,6 +13,7 @@
 #include "library/net/smtp.h"
 #include "library/net/udp_socket.h"
 #include "library/text/message_manager.h"
+#include "server/http/http_server.h"
 #include "server/net/tcp_server.h"
 #include "storage/database/database.h"
 #include "storage/database/recordset.h"
@@ -48,6 +49,7 @@ void RegisterCreatableClasses() {
     Register<CKivJobServer>(L"JobServer");
     Register<CKivSocket>(L"Socket");
     Register<CKivTcpServer>(L"TcpServer");
+    Register<CKivHttpServer>(L"HttpServer");
     Register<CKivSmtp>(L"Smtp");
 
     Register<CKivVariantDictionary>(L"Dictionary");

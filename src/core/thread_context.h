@@ -9,9 +9,9 @@ namespace tavrix {
 
 class CallGate;
 class CKivDatabase;
-class CKivHttpConnection;
 class CKivScriptSite;
 class CKivWindow;
+class HttpExchange;
 class PersistedObjects;
 class ThreadStorage;
 
@@ -20,7 +20,7 @@ class ThreadStorage;
 // ScopedValue. The thread's code page lives beside the conversions that use it, in platform/text.h.
 struct ThreadContext {
     bool in_file_hook;
-    CKivHttpConnection* http_connection;
+    HttpExchange* http_exchange;  // While a page runs.
     std::array<char, 32> name;
     CKivScriptSite* script_site;
     CKivScriptSite* transaction_site;

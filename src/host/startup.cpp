@@ -137,6 +137,7 @@ int RunProcess(SystemServices& services) {
     const auto file_sources = StartFileSources(package);
     RaiseConnectionLimits();
     const auto hooks = StartHooks();
+    const ScopeExit caches([&] { services.ClearCaches(); });
     OleInitialize(nullptr);
     ole_db_services = HoldOleDbServices();
     const UrlSchemeRegistration url_scheme;

@@ -34,6 +34,9 @@ public:
     // Gives SysInfo an item that outlasts its Update.
     virtual void PinSysInfoItem(std::wstring_view name, std::wstring_view value) = 0;
 
+    // At shut-down, when no script runs any more.
+    virtual void ClearCaches() {}
+
 protected:
     ~SystemServices() = default;
 };

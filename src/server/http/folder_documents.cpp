@@ -12,7 +12,7 @@ namespace {
 constexpr size_t kSizeColumnWidth = 14;
 
 // "2004-05-06T07:08:09.010Z".
-std::string FormatIsoTime(FolderEntry::Time time) {
+std::string FormatIsoTime(ListedEntry::Time time) {
     using namespace std::chrono;
     const sys_days midnight = floor<days>(time);
     const year_month_day date(midnight);
@@ -25,7 +25,7 @@ std::string FormatIsoTime(FolderEntry::Time time) {
     return text;
 }
 
-std::string FormatListingLine(const FolderEntry& entry) {
+std::string FormatListingLine(const ListedEntry& entry) {
     std::string time = FormatIsoTime(entry.written);
     time.erase(time.find('.'));
     std::ranges::replace(time, 'T', ' ');
@@ -44,11 +44,11 @@ std::string FormatProperty(const std::string& name, const std::string& type, con
 }  // namespace
 
 std::string FormatListing(const SiteSettings& site, std::string_view host_name, std::string_view url_path,
-                          std::vector<FolderEntry> entries) {
-    for (FolderEntry& entry : entries) {
+                          std::vector<ListedEntry> entries) {
+    for (ListedEntry& entry : entries) {
         if (entry.is_folder) entry.link += '/';
     }
-    std::ranges::sort(entries, [](const FolderEntry& a, const FolderEntry& b) {
+    std::ranges::sort(entries, [](const ListedEntry& a, const ListedEntry& b) {
         return a.is_folder != b.is_folder ? a.is_folder : CompareNoCase(a.link, b.link) < 0;
     });
 
@@ -61,17 +61,17 @@ std::string FormatListing(const SiteSettings& site, std::string_view host_name, 
     }
     page += site.browse_header + "<H1>" + host + " - " + path + "</H1><hr>\r\n<pre>";
     if (url_path != "/") page += "<a href=\"../\">[To Parent Directory]</a>\r\n";
-    for (const FolderEntry& entry : entries) page += FormatListingLine(entry);
+    for (const ListedEntry& entry : entries) page += FormatListingLine(entry);
     page += "</pre><hr>" + site.browse_footer + "</body>";
     return page;
 }
 
-std::string FormatMultistatus(std::string_view base_address, const std::vector<FolderEntry>& entries) {
+std::string FormatMultistatus(std::string_view base_address, const std::vector<ListedEntry>& entries) {
     const std::string base = EscapeXml(base_address);
     std::string answer =
         "<?xml version=\"1.0\"?><a:multistatus xmlns:b=\"urn:uuid:c2f41010-65b3-11d1-a29f-00aa00c14882/\" "
         "xmlns:c=\"xml:\" xmlns:a=\"DAV:\">";
-    for (const FolderEntry& entry : entries) {
+    for (const ListedEntry& entry : entries) {
         answer += "<a:response><a:href>" + base + entry.link;
         answer += "</a:href><a:propstat><a:status>HTTP/1.1 200 OK</a:status><a:prop>";
         answer += FormatProperty("getlastmodified", "dateTime.tz", FormatIsoTime(entry.written));

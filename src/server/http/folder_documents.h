@@ -12,7 +12,7 @@
 
 namespace tavrix {
 
-struct FolderEntry {
+struct ListedEntry {
     using Time = std::chrono::sys_time<std::chrono::milliseconds>;
 
     std::string name;
@@ -26,9 +26,9 @@ struct FolderEntry {
 
 // Folders come first, and each kind in the order of its links.
 std::string FormatListing(const SiteSettings& site, std::string_view host_name, std::string_view url_path,
-                          std::vector<FolderEntry> entries);
+                          std::vector<ListedEntry> entries);
 
 // Each entry's address is `base_address` followed by its link.
-std::string FormatMultistatus(std::string_view base_address, const std::vector<FolderEntry>& entries);
+std::string FormatMultistatus(std::string_view base_address, const std::vector<ListedEntry>& entries);
 
 }  // namespace tavrix

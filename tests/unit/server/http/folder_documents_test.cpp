@@ -5,13 +5,13 @@
 namespace tavrix {
 namespace {
 
-constexpr FolderEntry::Time kTime{std::chrono::milliseconds(784'111'777'012)};
+constexpr ListedEntry::Time kTime{std::chrono::milliseconds(784'111'777'012)};
 
 TEST(FolderDocuments, ListsFoldersFirstAndEscapes) {
     SiteSettings site;
     site.browse_header = "<i>";
     site.browse_footer = "</i>";
-    const std::vector<FolderEntry> entries = {
+    const std::vector<ListedEntry> entries = {
         {"B&", "B%26", false, 5'000'000'000, kTime}, {"a", "a", false, 0, kTime}, {"z", "z", true, 0, kTime}};
     EXPECT_EQ(FormatListing(site, "<h>", "/\"/", entries),
               "<head>\r\n<title>&lt;h&gt; - /&quot;/</title>\r\n</head>\r\n<body>\r\n"

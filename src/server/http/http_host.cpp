@@ -1,0 +1,183 @@
+#include "server/http/http_host.h"
+
+#include "core/path_builder.h"
+#include "core/thread_context.h"
+#include "host/script/script.h"
+#include "server/http/http_exchange.h"
+#include "server/pages/application_events.h"
+#include "server/pages/random_letters.h"
+
+namespace tavrix {
+namespace {
+
+constexpr size_t kApplicationIdLength = 20;
+
+std::wstring RootedPath(std::wstring_view path) {
+    return PathBuilder(path).TrimTrailingSeparator().text();
+}
+
+}  // namespace
+
+const DispatchMap CKivHttpHost::kMembers = {
+    Extends(CKivContents::kMembers),
+    Method<&CKivHttpHost::AddDefault>(L"AddDefault"),
+    Property<&CKivHttpHost::Application, &CKivHttpHost::SetApplication>(L"Application"),
+    SettingProperty<&SiteSettings::enable_script>(L"EnableScript"),
+    SettingProperty<&SiteSettings::language>(L"Language"),
+    SettingProperty<&SiteSettings::enable_debug>(L"EnableDebug"),
+    Property<&CKivHttpHost::SessionTimeout, &CKivHttpHost::SetSessionTimeout>(L"SessionTimeout"),
+    SettingProperty<&SiteSettings::enable_session>(L"EnableSession"),
+    SettingProperty<&SiteSettings::global_application>(L"GlobalApplication"),
+    SettingProperty<&SiteSettings::enable_browse>(L"EnableBrowse"),
+    SettingProperty<&SiteSettings::auto_webdav>(L"AutoWebDAV"),
+    SettingProperty<&SiteSettings::browse_header>(L"BrowseHeader"),
+    SettingProperty<&SiteSettings::browse_footer>(L"BrowseFooter"),
+    SettingProperty<&SiteSettings::enable_write>(L"EnableWrite"),
+    SettingProperty<&SiteSettings::error_message>(L"ErrorMessage"),
+    Property<&CKivHttpHost::GetSetting<&SiteSettings::event_sink>, &CKivHttpHost::SetEventSink>(L"EventSink"),
+    SettingProperty<&SiteSettings::session_domain>(L"SessionDomain"),
+    SettingProperty<&SiteSettings::root>(L"Root"),
+    Property<&CKivHttpHost::ApplicationID, &CKivHttpHost::SetApplicationID>(L"ApplicationID"),
+    Method<&CKivHttpHost::AddHeader>(L"AddHeader"),
+    Method<&CKivHttpHost::AddFolder>(L"AddFolder"),
+    Method<&CKivHttpHost::AttachFolder>(L"AttachFolder"),
+};
+
+CKivHttpHost::CKivHttpHost(std::wstring_view root) {
+    auto settings = std::make_shared<SiteSettings>();
+    settings->root = Narrow(RootedPath(root));
+    settings->event_sink = settings->root + "\\global.wsc";
+    settings->browse_footer = "\r\n<small>Host by " + ProductLink() + "</small>\r\n";
+    settings_.Set(std::move(settings));
+    SetApplicationID(DrawRandomLetters(kApplicationIdLength));
+}
+
+ComPtr<CKivHttpHost> CKivHttpHost::From(const VARIANT& value) {
+    return IsObject(value) ? ObjectCast<CKivHttpHost>(value.punkVal) : nullptr;
+}
+
+ComPtr<CKivHttpHost> CKivHttpHost::Require(const VARIANT& value) {
+    ComPtr<CKivHttpHost> host = From(value);
+    if (!host) throw StatusError(TYPE_E_TYPEMISMATCH);
+    return host;
+}
+
+std::vector<ComPtr<CKivHttpHost>> CKivHttpHost::AllIn(const CKivDictionary& contents) {
+    std::vector<ComPtr<CKivHttpHost>> hosts;
+    for (const auto& [name, value] : contents.Snapshot()) {
+        if (auto host = From(value)) hosts.push_back(std::move(host));
+    }
+    return hosts;
+}
+
+void CKivHttpHost::StartApplication() {
+    if (started_.exchange(true)) return;
+    ScopedLock lock(lock_);
+    FireEvent(*this, L"OnApplicationStart", {.shows_host = true});
+    for (const auto& folder : AllIn(*Contents())) folder->StartApplication();
+}
+
+void CKivHttpHost::EndApplication() {
+    if (!started_.exchange(false)) return;
+    ScopedLock lock(lock_);
+    for (const auto& folder : AllIn(*Contents())) folder->EndApplication();
+    while (const auto session = sessions_.TakeOldest()) EndSession(*session);
+    FireEvent(*this, L"OnApplicationEnd", {});
+}
+
+void CKivHttpHost::ExpireSessions(std::chrono::sys_seconds now) {
+    ScopedLock lock(lock_);
+    // A folder can be attached in several places, even below itself.
+    if (!sessions_.AdvanceClock(now)) return;
+    const std::chrono::minutes timeout(session_timeout_);
+    while (const auto session = sessions_.TakeExpired(timeout)) EndSession(*session);
+    for (const auto& folder : AllIn(*Contents())) folder->ExpireSessions(now);
+}
+
+ComPtr<CKivHttpSession> CKivHttpHost::FindSession(std::string_view id, CKivHttpContext& page) {
+    ComPtr<CKivHttpSession> session;
+    {
+        ScopedLock lock(lock_);
+        if (auto known = sessions_.Touch(id)) return known;
+        session = MakeObject<CKivHttpSession>(SessionTimeout());
+        sessions_.Add(*session);
+    }
+    // Before the event, which may send the headers or give the session up.
+    SendSessionCookie(session->SessionKey());
+    FireEvent(*this, L"OnSessionStart", {.page = &page, .session = session.get()});
+    return session;
+}
+
+// Not under the host's lock: the page may hold a named lock that an end event is waiting for.
+void CKivHttpHost::AbandonSession(CKivHttpSession& session) {
+    if (sessions_.Remove(session)) SendSessionCookie("");
+}
+
+void CKivHttpHost::ResetSession(CKivHttpSession& session) {
+    if (!CurrentThread().http_exchange) return;
+    {
+        ScopedLock lock(lock_);
+        if (!sessions_.Remove(session)) return;
+        EndSession(session);
+        sessions_.Add(session);
+    }
+    FireEvent(*this, L"OnSessionStart", {.session = &session});
+    SendSessionCookie(session.SessionKey());
+}
+
+void CKivHttpHost::EndSession(CKivHttpSession& session) {
+    FireEvent(*this, L"OnSessionEnd", {.session = &session});
+    session.Contents()->RemoveAll();
+}
+
+void CKivHttpHost::SendSessionCookie(std::string_view id) const {
+    HttpExchange* exchange = CurrentThread().http_exchange;
+    if (!exchange) return;
+    std::string cookie = ApplicationID().append("=").append(id);
+    if (const std::string domain = settings()->session_domain; !domain.empty()) cookie += "; domain=" + domain;
+    exchange->response.AddRawHeader("Set-Cookie", cookie + "; path=/");
+}
+
+void CKivHttpHost::ChangeSettings(const std::function<void(SiteSettings&)>& change) {
+    ScopedLock lock(settings_change_lock_);
+    auto changed = std::make_shared<SiteSettings>(*settings());
+    change(*changed);
+    settings_.Set(std::move(changed));
+}
+
+void CKivHttpHost::AddDefault(const std::string& name) {
+    ChangeSettings([&](SiteSettings& settings) { settings.default_documents.push_back(LowerCase(name)); });
+}
+
+Variant CKivHttpHost::Application(const VARIANT& key) const {
+    return IsMissing(key) ? Variant(application_) : application_->Item(key);
+}
+
+void CKivHttpHost::SetApplication(const VARIANT& key, const VARIANT& value) {
+    if (IsMissing(key) || IsMissing(value)) throw StatusError(TYPE_E_TYPEMISMATCH);
+    application_->SetItem(key, value);
+}
+
+void CKivHttpHost::SetEventSink(const std::string& path) {
+    const std::optional<std::string> file = ResolveScriptPath(path);
+    if (!file) throw StatusError(Win32Status(ERROR_INVALID_NAME));
+    SetSetting<&SiteSettings::event_sink>(*file);
+}
+
+void CKivHttpHost::AddHeader(const std::string& name, const std::string& value) {
+    RequireHeaderText(name + value);
+    ChangeSettings([&](SiteSettings& settings) { settings.header_lines += FormatHeaderLine(name, value); });
+}
+
+ComPtr<CKivHttpHost> CKivHttpHost::AddFolder(std::wstring_view path, std::wstring_view root) {
+    auto folder = MakeObject<CKivHttpHost>(root);
+    Contents()->SetAt(RootedPath(path), Variant(folder));
+    return folder;
+}
+
+void CKivHttpHost::AttachFolder(std::wstring path, const VARIANT& folder) {
+    std::ranges::replace(path, L'/', L'\\');
+    Contents()->SetAt(path, Variant(Require(folder)));
+}
+
+}  // namespace tavrix

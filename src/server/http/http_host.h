@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/contents.h"
+#include "server/http/site_settings.h"
+#include "server/pages/application.h"
+#include "server/pages/session_table.h"
+
+namespace tavrix {
+
+class CKivHttpContext;
+
+// One web application: a virtual host, or a folder of one. Its contents hold its own folders by their keys. Any thread
+// may call; a request goes on with the settings that it began with.
+class CKivHttpHost : public CKivContents {
+public:
+    explicit CKivHttpHost(std::wstring_view root);
+
+    // The host that a value holds, or null. Require throws in place of that.
+    static ComPtr<CKivHttpHost> From(const VARIANT& value);
+    static ComPtr<CKivHttpHost> Require(const VARIANT& value);
+    static std::vector<ComPtr<CKivHttpHost>> AllIn(const CKivDictionary& contents);
+
+    std::shared_ptr<const SiteSettings> settings() const { return settings_.Get(); }
+    const ComPtr<CKivApplication>& application() const { return application_; }
+
+    // These three reach the folders too.
+    void StartApplication();
+    void EndApplication();
+    void ExpireSessions(std::chrono::sys_seconds now);
+
+    // The live session of that id, or else a new one, whose start event has run and whose cookie is in the response.
+    ComPtr<CKivHttpSession> FindSession(std::string_view id, CKivHttpContext& page);
+    void AbandonSession(CKivHttpSession& session);
+    void ResetSession(CKivHttpSession& session);
+
+private:
+    template <auto Setting>
+    using SettingType = std::remove_cvref_t<decltype(SiteSettings().*Setting)>;
+
+    static const DispatchMap kMembers;
+    const DispatchMap& members() const override { return kMembers; }
+
+    template <auto Setting>
+    static DispatchEntry SettingProperty(std::wstring_view name) {
+        return Property<&CKivHttpHost::GetSetting<Setting>, &CKivHttpHost::SetSetting<Setting>>(name);
+    }
+    template <auto Setting>
+    SettingType<Setting> GetSetting() const {
+        return (*settings()).*Setting;
+    }
+    template <auto Setting>
+    void SetSetting(const SettingType<Setting>& value) {
+        ChangeSettings([&](SiteSettings& settings) { settings.*Setting = value; });
+    }
+    void ChangeSettings(const std::function<void(SiteSettings&)>& change);
+
+    void AddDefault(const std::string& name);
+    Variant Application(const VARIANT& key) const;
+    void SetApplication(const VARIANT& key, const VARIANT& value);
+    LONG SessionTimeout() const { return session_timeout_; }
+    void SetSessionTimeout(LONG minutes) { session_timeout_ = std::max<LONG>(minutes, 0); }
+    void SetEventSink(const std::string& path);
+    std::string ApplicationID() const { return application_->ApplicationID(); }
+    void SetApplicationID(const std::string& id) { application_->SetApplicationID(id); }
+    void AddHeader(const std::string& name, const std::string& value);
+    ComPtr<CKivHttpHost> AddFolder(std::wstring_view path, std::wstring_view root);
+    void AttachFolder(std::wstring path, const VARIANT& folder);
+
+    void EndSession(CKivHttpSession& session);
+    void SendSessionCookie(std::string_view id) const;
+
+    CriticalSection settings_change_lock_;
+    Guarded<std::shared_ptr<const SiteSettings>> settings_;
+    std::atomic<LONG> session_timeout_ = 20;
+    const ComPtr<CKivApplication> application_ = MakeObject<CKivApplication>();
+
+    // Held while the application starts or ends and while a session ends, and taken before that of any folder.
+    CriticalSection lock_;
+    std::atomic<bool> started_ = false;
+    SessionTable sessions_{*this};
+};
+
+}  // namespace tavrix

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "storage/files/byte_file.h"
+
+namespace tavrix {
+
+// A finished response, as the blocks in which it is written. The head travels with the first block of the body, so a
+// small response takes a single write.
+class OutgoingResponse {
+public:
+    static constexpr size_t kBlockSize = 4096;
+
+    explicit OutgoingResponse(std::string head) : block_(std::move(head)), unsent_head_(block_.size()) {}
+    // Reads the first block, and throws StatusError if it can't.
+    OutgoingResponse(std::string head, std::unique_ptr<ByteFile> body, uint64_t offset, uint64_t length);
+
+    bool is_complete() const { return unsent_body_ == 0 && unsent_head_ == 0; }
+    bool has_body() const { return unsent_body_ > 0; }
+
+    // What to write next; valid until Advance. Empty when all is written, or when the file has failed or shrunk.
+    ByteSpan NextBytes();
+
+    // Takes note of bytes that were written, and answers how many of them belong to the body.
+    size_t Advance(size_t count);
+
+private:
+    void AppendBlock();
+
+    std::string block_;
+    size_t block_sent_ = 0;
+    size_t unsent_head_;
+    std::unique_ptr<ByteFile> body_;
+    uint64_t body_end_ = 0;
+    uint64_t unsent_body_ = 0;
+};
+
+}  // namespace tavrix

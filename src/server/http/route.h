@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/http/http_host.h"
+
+namespace tavrix {
+
+// Where a request leads.
+struct Route {
+    bool names_directory() const { return site_path.ends_with(L'\\'); }
+    // The site's path as a URL has it, not yet encoded.
+    std::string NormalUrlPath() const;
+
+    ComPtr<CKivHttpHost> application_host;
+    std::shared_ptr<const SiteSettings> site;  // Of the host or folder that serves it.
+    std::wstring decoded_path;                 // As the client spelled it.
+    std::wstring site_path;                    // The same, confined.
+    std::wstring folder_key;
+    std::string file_path;  // Below the site's root; empty when the URL can name no file.
+};
+
+// The host of that name, or else of its longest registered suffix, or else of the empty name; null without any.
+ComPtr<CKivHttpHost> FindHost(const CKivDictionary& hosts, std::string_view name);
+
+// `code_page` is that of the bytes in the URL.
+Route ResolvePath(const ComPtr<CKivHttpHost>& host, std::string_view url_path, UINT code_page);
+
+// The application's file for a confined path below a root; nothing for one that the file view can't spell.
+std::optional<std::string> FilePathBelow(std::string_view root, std::wstring_view path);
+
+// The place on disk of such a file.
+std::wstring DiskPathOf(std::string_view file_path);
+
+}  // namespace tavrix

@@ -1,0 +1,58 @@
+#include "server/http/static_file.h"
+
+#include "server/http/byte_range.h"
+#include "server/http/content_type.h"
+#include "server/http/url_text.h"
+#include "storage/files/current_file_source.h"
+
+namespace tavrix {
+namespace {
+
+HttpStatus SendRange(HttpExchange& exchange, std::string_view path, std::unique_ptr<SourceFile> file) {
+    ResponseWriter& response = exchange.response;
+    const uint64_t size = file->GetLength();
+    const ByteRange range = SelectRange(exchange.request.range, size);
+    if (range.kind == ByteRange::Kind::kUnsatisfiable) {
+        response.AddRawHeader("Content-Range", "bytes */" + std::to_string(size));
+        return HttpStatus::kRangeNotSatisfiable;
+    }
+
+    response.AddRawHeader("Content-Type", GetMimeType(path));
+    response.SetFileBody(std::move(file), range.offset, range.length);
+    if (range.kind == ByteRange::Kind::kWhole) return HttpStatus::kOk;
+    const uint64_t last = range.offset + range.length - 1;
+    response.AddRawHeader("Content-Range", "bytes " + std::to_string(range.offset) + "-" + std::to_string(last) + "/" +
+                                               std::to_string(size));
+    return HttpStatus::kPartialContent;
+}
+
+Outcome SendFile(HttpExchange& exchange, std::string_view path, OpenedFile opened) {
+    if (opened.is_damaged) return HttpStatus::kInternalError;
+    if (!opened.file) return std::nullopt;
+    if (opened.file->is_packaged_script()) return HttpStatus::kForbidden;
+
+    const std::chrono::sys_seconds modified = opened.file->GetFileTime();
+    exchange.response.SetResponseHeader("Last-Modified", FormatHttpDate(modified));
+    if (exchange.request.if_modified_since == modified) return HttpStatus::kNotModified;
+    return SendRange(exchange, path, std::move(opened.file));
+}
+
+}  // namespace
+
+Outcome ServeStaticFile(HttpExchange& exchange) {
+    const Route& route = exchange.route;
+    OpenedFile opened = OpenSourceFile(route.file_path);
+    if (!opened.is_folder) return SendFile(exchange, route.file_path, std::move(opened));
+    // A default document that is a folder would be redirected to for ever.
+    if (route.names_directory()) return std::nullopt;
+    exchange.response.AddRawHeader("Location", EncodeUrlText(route.NormalUrlPath()) + "/");
+    return HttpStatus::kObjectMoved;
+}
+
+HttpStatus ServeMappedFile(HttpExchange& exchange, std::string_view path) {
+    OpenedFile opened = OpenSourceFile(path);
+    if (opened.is_folder) return HttpStatus::kForbidden;
+    return SendFile(exchange, path, std::move(opened)).value_or(HttpStatus::kNotFound);
+}
+
+}  // namespace tavrix

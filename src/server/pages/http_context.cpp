@@ -1,0 +1,111 @@
+#include "server/pages/http_context.h"
+
+#include "core/markup_escaping.h"
+#include "core/paths.h"
+#include "server/http/url_text.h"
+#include "server/pages/http_script.h"
+#include "storage/files/application_paths.h"
+#include "storage/files/current_file_source.h"
+#include "system/system.h"
+
+namespace tavrix {
+namespace {
+
+constexpr wchar_t kExecuteFailed[] = L"The call to Server.Execute failed while loading the page.";
+// Each level is an engine on the worker's stack.
+constexpr size_t kMaxNesting = 32;
+constexpr size_t kCopyBlockSize = 1024;
+
+}  // namespace
+
+const DispatchMap CKivHttpContext::kMembers = {
+    Method<&CKivHttpContext::CreateObject>(L"CreateObject"),
+    Method<&CKivHttpContext::HtmlEncode>(L"HtmlEncode"),
+    Method<&CKivHttpContext::UrlEncode>(L"UrlEncode"),
+    Property<&CKivHttpContext::ScriptTimeout, &CKivHttpContext::SetScriptTimeout>(L"ScriptTimeout"),
+    Method<&CKivHttpContext::Execute>(L"Execute"),
+    Property<&CKivHttpContext::GetLastError>(L"GetLastError"),
+    Method<&CKivHttpContext::MapPath>(L"MapPath"),
+    Method<&CKivHttpContext::Transfer>(L"Transfer"),
+};
+
+CKivHttpContext::CKivHttpContext(const HttpExchange& exchange) : root_(exchange.route.site->root), link_(exchange) {}
+
+void CKivHttpContext::AddPageNamedItems(CKivScript& script) const {
+    script.AddNameItem(L"Response", response_->dispatch());
+    script.AddNameItem(L"Request", request_->dispatch());
+    script.AddNameItem(L"Tavrix", CurrentSystem().get());
+    script.AddNameItem(L"Application", link_.Get().route.application_host->application().get());
+}
+
+ComPtr<IDispatch> CKivHttpContext::CreateObject(const std::wstring& prog_id) const {
+    const ComPtr<CKivSystem> system = CurrentSystem();
+    if (!system) throw StatusError(E_UNEXPECTED);
+    return system->CreateObject(prog_id);
+}
+
+std::string CKivHttpContext::HtmlEncode(const std::string& text) const {
+    return EscapeHtml(text);
+}
+
+std::string CKivHttpContext::UrlEncode(const std::string& text) const {
+    return EncodeUrlText(text);
+}
+
+void CKivHttpContext::Execute(const VARIANT& path) {
+    if (IsMissing(path) || !link_.Find() || response_->has_ended()) return;
+    const std::optional<std::string> file = ResolveScriptPath(VariantToAnsiString(path));
+    if (!file) throw DispatchError(kExecuteFailed);
+    IsKivExtension(*file) || IsAspExtension(*file) ? ExecuteScript(*file) : CopyFileToResponse(*file);
+}
+
+void CKivHttpContext::ExecuteScript(const std::string& path) {
+    const ComPtr<CKivScript> script = MakeScriptFor(path, root_, /*has_session=*/false);
+    if (response_->nesting() >= kMaxNesting || script->Load(path) != 0) throw DispatchError(kExecuteFailed);
+    {
+        const CKivHttpResponse::ScriptScope running(*response_, *script);
+        script->SetGlobalObjects();
+        script->Run();
+    }
+    // The caller may be a component, which ending the page's own scripts has not reached.
+    if (response_->has_ended()) response_->End();
+}
+
+void CKivHttpContext::CopyFileToResponse(const std::string& path) {
+    const OpenedFile opened = OpenSourceFile(path);
+    if (!opened.file || opened.file->is_packaged_script()) throw DispatchError(kExecuteFailed);
+    ResponseWriter& writer = link_.Get().response;
+    std::array<uint8_t, kCopyBlockSize> block;
+    while (const size_t count = opened.file->Read(block)) {
+        if (!writer.WriteBody(ByteSpan(block.data(), count))) break;
+    }
+}
+
+ComPtr<CKivScriptError> CKivHttpContext::GetLastError() const {
+    return link_.Find() ? response_->current_script().GetLastError() : nullptr;
+}
+
+std::string CKivHttpContext::MapPath(const VARIANT& path) const {
+    if (IsMissing(path)) return {};
+    const std::string name = VariantToAnsiString(path);
+    std::string base = root_;
+    if (const HttpExchange* exchange = link_.Find(); exchange && (name.empty() || !IsPathSeparator(name.front()))) {
+        const std::string& file = exchange->route.file_path;
+        base = file.substr(0, FindLastCharacter(file, '\\'));
+    }
+    const std::string directory = Narrow(ApplicationDirectory());
+    const std::optional<std::string> mapped = NormalizePath(directory + base, name);
+    if (!mapped) throw StatusError(Win32Status(ERROR_INVALID_NAME));
+    if (mapped->empty()) return {};
+    // A path on a server begins with two backslashes, of which normalising keeps one.
+    return directory.starts_with("\\\\") ? "\\" + *mapped : mapped->substr(1);
+}
+
+void CKivHttpContext::Transfer(const VARIANT& path) {
+    if (IsMissing(path)) return;
+    Execute(path);
+    if (link_.Find()) return response_->End();
+    if (const ComPtr<CKivScriptSite> caller = CKivScriptSite::Current()) caller->EndScript(0);
+}
+
+}  // namespace tavrix

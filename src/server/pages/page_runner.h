@@ -1,0 +1,10 @@
+#pragma once
+
+#include "server/http/http_exchange.h"
+
+namespace tavrix {
+
+// Runs the server page or plain script that the route names. Its output, or the file it chose, becomes the body.
+Outcome RunPage(HttpExchange& exchange);
+
+}  // namespace tavrix

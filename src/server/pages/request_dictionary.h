@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "core/no_case_map.h"
+#include "core/object_base.h"
+#include "platform/lock.h"
+
+namespace tavrix {
+
+struct IRequestDictionary : IDispatch {
+    static constexpr IID kIid = {0xD97A6DA0, 0xA85F, 0x11DF, {0x83, 0xAE, 0x00, 0xA0, 0xC9, 0x0C, 0x2B, 0xD8}};
+    static CKivTypeInfo type_info;
+
+    STDMETHOD(get_Item)(VARIANT key, VARIANT* value) = 0;
+    STDMETHOD(get__NewEnum)(IUnknown** enumerator) = 0;
+    STDMETHOD(get_Count)(LONG* count) = 0;
+    STDMETHOD(get_Key)(VARIANT key, VARIANT* name) = 0;
+    STDMETHOD(Exists)(VARIANT key, VariantBool* exists) = 0;
+    STDMETHOD(get_Items)(VARIANT* items) = 0;
+    STDMETHOD(get_Keys)(VARIANT* keys) = 0;
+};
+
+// One collection of a request: value objects of one class, by name or by position from 1. It owns all that it shows,
+// so a script may keep it and share it with other threads.
+class CKivRequestDictionary : public Scriptable<IRequestDictionary> {
+public:
+    // `absent` is the answer for every name that it lacks, and `raw_text` the answer without a name.
+    explicit CKivRequestDictionary(ComPtr<CKivObjectBase> absent, std::wstring raw_text = {})
+        : absent_(std::move(absent)), raw_text_(std::move(raw_text)) {}
+
+    ComPtr<CKivObjectBase> Find(std::wstring_view name) const;
+
+    // `Class` is that of the collection's values.
+    template <typename Class>
+    ComPtr<Class> FindOrAdd(std::wstring_view name) {
+        ScopedLock lock(lock_);
+        if (!entries_.Find(name)) {
+            auto made = MakeObject<Class>();
+            entries_.SetAt(name) = std::move(made);
+        }
+        return static_cast<Class*>(Find(name).get());
+    }
+
+    std::vector<std::pair<std::wstring, ComPtr<CKivObjectBase>>> Snapshot() const;
+
+    STDMETHODIMP get_Item(VARIANT key, VARIANT* value) override;
+    STDMETHODIMP get__NewEnum(IUnknown** enumerator) override;
+    STDMETHODIMP get_Count(LONG* count) override;
+    STDMETHODIMP get_Key(VARIANT key, VARIANT* name) override;
+    STDMETHODIMP Exists(VARIANT key, VariantBool* exists) override;
+    STDMETHODIMP get_Items(VARIANT* items) override;
+    STDMETHODIMP get_Keys(VARIANT* keys) override;
+
+private:
+    std::optional<Variant> KeyAt(size_t position) const;
+
+    const ComPtr<CKivObjectBase> absent_;
+    const std::wstring raw_text_;
+    mutable CriticalSection lock_;
+    KeyedCollection<ComPtr<CKivObjectBase>> entries_;
+};
+
+}  // namespace tavrix

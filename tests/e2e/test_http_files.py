@@ -1,0 +1,242 @@
+"""The HTTP server without scripts: hosts, files, listings, the wire format and hostile requests."""
+
+import gzip
+import os
+import random
+import re
+import subprocess
+
+import pytest
+
+from harness import wait_until
+from packages import FOLDER, Package
+from web import Site, curl, js_component
+
+DATA = random.Random(1).randbytes(10_000)
+
+
+@pytest.fixture(scope="module")
+def site(wine, new_app):
+    setup = r"""
+        host.AddDefault("Index.HTM");
+        host.AddDefault("default.asp");
+        host.AddHeader("X-Site", "main");
+        server.AttachHost("alias.test", server.AddHost("example.test", "other\\"));
+        var docs = host.AddFolder("docs/", "shared");
+        docs.EnableBrowse = true;
+        docs.BrowseHeader = "HEADER";
+        docs.BrowseFooter = "FOOTER";
+        host.AttachFolder("/docs/deep", server("example.test"));
+        host.AttachFolder("/loop", host);
+    """
+    with new_app(wine) as app:
+        site = Site(app, setup)
+        site.write("data.bin", DATA)
+        site.write("a.txt", "main")
+        site.write("page.asp", "<% ' SECRET %>ran")
+        site.write("part.wsc", "SECRET")
+        app.write("secret.txt", "SECRET")
+        app.write("other/a.txt", "other")
+        app.write("shared/a.txt", "shared")
+        yield site.start()
+
+
+def test_hosts_and_folders(site):
+    for host, path, text in [
+        ("unknown.test", "/a.txt", "main"),
+        ("WWW.Example.test:81", "/a.txt", "other"),
+        ("alias.test", "/a.txt", "other"),
+        ("x", "/DOCS/a.txt", "shared"),
+        ("x", "/docs/deep/a.txt", "other"),
+        ("x", "/docs/../../../a.txt", "main"),
+    ]:
+        assert site.request(path, Host=host).text == text, (host, path)
+    assert site.request("/docsx/a.txt").status == 404
+    assert site.request("/missing").headers["X-Site"] == "main"
+    assert "X-Site" not in site.request("/docs/a.txt").headers
+
+
+def test_unknown_host(app):
+    site = Site(app, host_name="only.test").start()
+    assert (site.request("/").status, site.request("/").reason) == (418, "Host Not Found")
+    assert site.request("/a", "PUT", b"x").status == 404
+
+
+def test_names_in_either_encoding(site):
+    site.app.write("web/caf\xe9 x.txt", "found")
+    assert [site.request(path).text for path in ("/caf%E9%20x.txt", "/caf%C3%A9+x.txt", "/caf%u00E9+x.txt")] == [
+        "found"
+    ] * 3
+
+
+def test_types_and_conditions(site):
+    os.utime(site.write("dated.HTML", "old"), (784111777, 784111777))
+    date = "Sun, 06 Nov 1994 08:49:37 GMT"
+    answer = site.request("/dated.HTML")
+    assert (answer.headers["Content-Type"], answer.headers["Last-Modified"]) == ("text/html", date)
+    assert site.request("/dated.HTML", If_Modified_Since=date).status == 304
+    assert site.request("/dated.HTML", If_Modified_Since=date.replace("1994", "1995")).text == "old"
+    site.write("dated.HTML", "changed")
+    assert site.request("/dated.HTML", If_Modified_Since=date).text == "changed"
+    site.write("empty.nosuchtype", "")
+    answer = site.request("/empty.nosuchtype")
+    assert (answer.status, answer.body, answer.headers["Content-Type"]) == (200, b"", "application/octet-stream")
+
+
+def test_ranges(site):
+    for asked, first, last in [("100-", 100, 9999), ("-100", 9900, 9999), ("1-4097", 1, 4097), ("9990-20000", 9990, 9999)]:
+        answer = site.request("/data.bin", Range="bytes=" + asked)
+        assert (answer.status, answer.headers["Content-Range"]) == (206, f"bytes {first}-{last}/10000")
+        assert answer.body == DATA[first : last + 1]
+    assert site.request("/data.bin", Range="bytes=0-0").body == DATA
+    assert [site.request("/data.bin", Range="bytes=" + r).status for r in ("10000-", "9-5")] == [416, 416]
+    assert site.request("/page.asp", Range="bytes=1-1").text == "ran"
+
+
+def test_a_slow_download_of_a_huge_file_holds_no_worker(app):
+    site = Site(app, "server.MaxWorkers = 1;").start()
+    size = 5 * 2**30
+    with site.write("huge.bin", "").open("r+b") as file:
+        file.seek(size - 3)
+        file.write(b"end")
+    assert site.request("/huge.bin", "HEAD").headers["Content-Length"] == str(size)
+    assert site.request("/huge.bin", Range=f"bytes={size - 3}-").body == b"end"
+
+    def downloads():
+        return site.js('Response.Write(Tavrix("server").DownloadWorkers)').text
+
+    with site.connect() as slow:
+        slow.sendall(b"GET /huge.bin HTTP/1.1\r\n\r\n")
+        assert slow.recv(12) == b"HTTP/1.1 200"
+        assert downloads() == "1"
+    wait_until(lambda: downloads() == "0", "the end of the download")
+    with site.connect() as slow:
+        slow.sendall(b"GET /huge.bin HTTP/1.1\r\n\r\n")
+        slow.recv(1)
+        assert site.close().lines[-1] == "closed"
+
+
+def test_directories(site):
+    site.write("both/index.htm", "first")
+    site.write("both/default.asp", "second")
+    site.write("second/default.asp", "<%= 1 + 1 %>")
+    site.write("no default/x", "")
+    assert [site.request(path).text for path in ("/both/", "/second/")] == ["first", "2"]
+    assert [site.request(path).status for path in ("/no%20default/", "/absent/", "/a.txt/")] == [403, 404, 404]
+    for path, location in [("/no+default", "/no%20default/"), ("/docs", "/docs/"), ("/%5Cevil.test/../../both", None)]:
+        assert site.request(path).headers["Location"] == location
+    assert site.request("/./evil.test/..//both").headers["Location"] == "/both/"
+
+
+def test_listing(site):
+    site.app.write("shared/list/b&c.txt", "12345")
+    site.app.write("shared/list/z/x", "")
+    site.app.write("shared/list/.hidden", "")
+    text = site.request("/docs/list/", Host="<script>").text
+    assert re.findall(r'(\S+) <a href="(.*?)">(.*?)</a>\r\n', text) == [
+        ("&lt;dir&gt;", "z/", "z"),
+        ("5", "b%26c.txt", "b&amp;c.txt"),
+    ]
+    assert "HEADER<H1>&lt;script&gt; - /docs/list/</H1>" in text and text.endswith("FOOTER</body>")
+    packed = site.request("/docs/list/", Host="<script>", Accept_Encoding="GZIP")
+    assert gzip.decompress(packed.body).decode() == text
+
+
+def test_pipelining_with_unread_bodies_and_answers_without_one(site):
+    smuggled = "GET /secret HTTP/1.1\r\n\r\n"
+    modified = site.request("/a.txt").headers["Last-Modified"]
+    received = site.raw(
+        f"\r\nPOST /a.txt HTTP/1.1\r\nContent-Length: {len(smuggled)}\r\n\r\n{smuggled}"
+        "HEAD /missing HTTP/1.1\r\n\r\n"
+        "HEAD /page.asp HTTP/1.1\r\n\r\n"
+        f"GET /a.txt HTTP/1.0\r\nConnection: keep-alive\r\nIf-Modified-Since: {modified}\r\n\r\n"
+        "BREW /a.txt HTTP/1.1\r\n\r\n"
+        "GET /page.asp HTTP/1.1\r\nConnection: close\r\n\r\n"
+        "GET /a.txt HTTP/1.1\r\n\r\n"
+    )
+    heads, bodies = zip(*(answer.split("\r\n\r\n") for answer in received.split("HTTP/1.1 ")[1:]))
+    assert [head[:3] for head in heads] == ["200", "404", "200", "304", "400", "200"]
+    assert bodies[:4] + bodies[5:] == ("main", "", "", "", "ran")
+    assert [int(re.search(r"Content-Length: (\d+)", head)[1]) for head in heads] == [4, 100, 3, 0, len(bodies[4]), 3]
+    assert bodies[4].startswith("<html><head><title>400 Bad Request</title>")
+    assert ["Connection: Close" in head for head in heads] == [False] * 5 + [True]
+
+
+def test_keep_alive_and_old_clients(site):
+    both = curl("--write-out", " %{num_connects} ", site.url + "/a.txt", site.url + "/page.asp")
+    assert both == b"main 1 ran 0 "
+    assert site.raw("GET /a.txt\r\n") == "main"
+    assert "Connection: Close" in site.raw("GET /a.txt HTTP/1.0\n\n")
+
+
+def test_refused_heads_close_the_connection(site):
+    start = "POST /a.txt HTTP/1.1\r\n"
+    for request, status in [
+        ("GET\r\n", 400),
+        ("GET / HTTP/one\r\n\r\n", 400),
+        (start + "Content-Length: -1\r\n\r\n", 400),
+        (start + "Content-Length: 1\r\nContent-Length: 2\r\n\r\nab", 400),
+        (start + "X: " + "endless" * 10_000, 400),
+        (start + "X: y\r\n" * 12_000, 400),
+        (start + "Transfer-Encoding: chunked\r\n\r\nGET /a.txt HTTP/1.1\r\n\r\n", 411),
+    ]:
+        received = site.raw(request)
+        assert re.findall(r"HTTP/1.1 (\d+)", received) == [str(status)], request[:60]
+        assert "Connection: Close" in received
+    assert site.raw(start + "Host: cut sho", half_close=True) == ""
+
+
+def test_no_url_leaves_the_root_or_shows_a_source(site):
+    secret = str(site.app.path / "secret.txt")
+    paths = r"""
+        /../secret.txt /..%5Csecret.txt /%2e%2e/secret.txt /..%20/secret.txt /.../secret.txt /docs/../../secret.txt
+        /%c0%ae%c0%ae/secret.txt /%uFF0E%uFF0E%uFF3Csecret.txt /page.asp. /page.asp%20 /page.asp%00 /page.asp%00.txt
+        /page.asp::$DATA /page.asp/ /page.asp/. /page.as%3F /page.as* /PAGE.ASP /page.a%u017Fp /part.wsc /part.wsc.
+    """.split() + ["Z:" + secret, "/Z:" + secret, "//%3F/Z:" + secret, "file://" + secret, "/page.asp" + "/" * 5000]
+    for path in paths:
+        received = site.raw(f"GET {path} HTTP/1.0\r\n\r\n")
+        assert received.startswith("HTTP/1.1 ") and "SECRET" not in received, path
+    assert {site.request(path).status for path in ("/NUL", "/con.txt", "/docs/COM1", "/" + "a" * 5000)} == {404}
+    site.app.write("shared/source.asp", "<% shown %>")
+    assert site.request("/docs/source.asp").text == "<% shown %>"
+
+
+def test_tls(app):
+    key, certificate = app.path / "key.pem", app.path / "cert.pem"
+    subprocess.run(
+        "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=site -addext subjectAltName=IP:127.0.0.1".split()
+        + ["-keyout", key, "-out", certificate],
+        check=True,
+        capture_output=True,
+    )
+    site = Site(app, 'print(server.EnableSSL("key.pem", "cert.pem"));').start()
+    assert site.process.lines[0] == "0"
+    site.write("data.bin", DATA)
+    page = site.add_page('<%= Request.Form("a") %>')
+    url = site.url.replace("http", "https")
+    options = ["--cacert", certificate, "--data", "a=posted", "--write-out", "%{num_connects}"]
+    assert curl(*options, url + "/data.bin", url + page) == DATA + b"1posted0"
+
+
+def test_a_packaged_application_serves_its_members_but_no_source(app):
+    site = Site(app, r'host.AddDefault("index.asp"); host.AddFolder("plain", "web");')
+    members = {
+        "\\main.kiv": "#language JScript\r\n" + site.main + app.prelude("js"),
+        "\\web": FOLDER,
+        "\\web\\sub": FOLDER,
+        "\\web\\index.asp": '<% \' SECRET %><!-- #include file="part.inc" --><%= Application("a") %>',
+        "\\web\\part.inc": "included ",
+        "\\web\\global.wsc": js_component('function OnApplicationStart() { Application("a") = "started" } // SECRET'),
+        "\\web\\run.kiv": "Response.Write 6 * 7 ' SECRET",
+        "\\web\\map.asp": '<% Response.MapToFile Request("f") %>',
+        "\\web\\copy.asp": '<% Server.Execute "global.wsc" %>',
+        "\\web\\data.bin": DATA,
+    }
+    app.start(exe=app.write("packed.exe", Package(members, app.exe.read_bytes()).bytes)).wait_for_line("ready")
+    assert [site.request(path).text for path in ("/", "/run.kiv")] == ["included started", "42"]
+    assert site.request("/data.bin").body == DATA
+    assert site.request("/data.bin", Range="bytes=10-8999").body == DATA[10:9000]
+    assert site.request("/sub").status == 302
+    for path in ("/plain/index.asp", "/plain/RUN.KIV.", "/plain/global.wsc", "/global.wsc", "/map.asp?f=/web/run.kiv"):
+        assert site.request(path).status == 403, path
+    assert "SECRET" not in site.request("/copy.asp").text
