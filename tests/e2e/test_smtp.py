@@ -47,7 +47,9 @@ def test_mail_arrives_as_it_was_written(app):
 def test_tls(app):
     certificate = Certificate(app)
     with mail_server(certificate.server_context()) as (mailbox, port):
-        script = SMTP + f'print([smtp.SSLConnect("localhost", {port}), smtp.Hello("me"), smtp.sendMail("a@x", "b@x", "hi")]);'
+        script = SMTP + f"""
+            print([smtp.SSLConnect("localhost", {port}), smtp.Hello("me"), smtp.sendMail("a@x", "b@x", "hi")]);
+        """
         assert app.js(script).lines == ["-1,-1,-1"]
         assert app.js(script, env=certificate.trusted).lines == ["0,0,0"]
     assert mailbox == [("a@x", ["b@x"], b"hi\r\n")]

@@ -41,7 +41,9 @@ def test_lines_and_bytes(app):
 
 def test_closing_a_listener_ends_the_waits_of_other_threads(app):
     write_job(app, """
-        if (job.RemotePort) print("read <" + job.ReadLine() + ">"); else print("accepted " + !!job.Accept());
+        var outcome = job.RemotePort ? "read <" + job.ReadLine() + ">" : "accepted " + !!job.Accept();
+        Tavrix.Lock("printing");
+        print(outcome);
     """)
     assert sorted(app.js(SOCKET + """
         var jobs = new ActiveXObject("Tavrix.JobServer"), client = new ActiveXObject("Tavrix.Socket");

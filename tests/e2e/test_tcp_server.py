@@ -25,8 +25,14 @@ class Server:
         self.port = free_port()
         self.process = app.start_js(f"""
             var tcp = new ActiveXObject("Tavrix.TcpServer"), control = new ActiveXObject("Tavrix.Socket");
-            function open() {{ var result = tcp.Create("127.0.0.1", {self.port}, "job.wsc"); tcp.Start(); return result; }}
-            function run(code) {{ try {{ return "" + eval(code); }} catch (e) {{ return (e.number >>> 0).toString(16); }} }}
+            function open() {{
+                var result = tcp.Create("127.0.0.1", {self.port}, "job.wsc");
+                tcp.Start();
+                return result;
+            }}
+            function run(code) {{
+                try {{ return "" + eval(code); }} catch (e) {{ return (e.number >>> 0).toString(16); }}
+            }}
             control.Connect("127.0.0.1", {control_port});
             for (var code; code = control.ReadLine();) control.WriteLine(run(code));
         """)
@@ -149,3 +155,19 @@ def test_closing_with_clients_leaves_nothing_behind(server):
     for _ in range(30):
         cycle()
     server.process.wait_until(lambda: all(now <= then + 4 for now, then in zip(usage(), before)), "the old usage")
+
+
+def test_the_script_may_end_without_closing(server):
+    server("open()")
+    with connect(server.port) as kept, connect(server.port) as busy:
+        assert ask(kept, b"hi") == b"hi!"
+        busy.sendall(b"half a li")
+        server.close()
+        assert server.process.exit_code == 0
+
+
+def test_windows_9x_waits_in_a_worker(windows_9x, server):
+    server("open()")
+    with connect(server.port) as client:
+        server.process.wait_until(lambda: server("tcp.Workers") == "2", "a second worker")
+        assert [ask(client, line) for line in (b"1", b"2")] == [b"1!", b"2!"]

@@ -1,7 +1,5 @@
 #include "server/net/worker_pool.h"
 
-#include <openssl/crypto.h>
-
 #include "core/thread_storage.h"
 #include "server/net/time_cache.h"
 
@@ -105,7 +103,6 @@ void WorkerPool::RunThread(Seat& seat) {
         const ThreadStorage storage("JobWorker");
         Work(seat);
     });
-    OPENSSL_thread_stop();
     ScopedLock lock(lock_);
     if (seat.thread_id == 0) starting_ = false;
     seat.vacated = true;
