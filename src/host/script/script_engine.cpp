@@ -18,6 +18,8 @@ constexpr wchar_t kGlobalMembersName[] = L"Tavrix named items";
 // Orders refused interruptions and entries into engines: an interruption concerns only what was running at the time.
 std::atomic<uint64_t> interruption_clock = 0;
 
+thread_local unsigned abandoned_on_this_thread = 0;
+
 bool IsWine() {
     static const bool is_wine = FindFunction<void*>(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
     return is_wine;
@@ -183,8 +185,15 @@ HRESULT ScriptEngine::Call(const std::function<HRESULT()>& action) {
     if (abandoned_) return E_ABORT;
     const ComPtr<ScriptEngine> alive(this);
     HRESULT status = E_ABORT;
-    if (!Frame(*this, Frame::Escape::kAllowed).Run(action, &status)) abandoned_ = true;
+    if (!Frame(*this, Frame::Escape::kAllowed).Run(action, &status)) {
+        abandoned_ = true;
+        ++abandoned_on_this_thread;
+    }
     return status;
+}
+
+unsigned ScriptEngine::AbandonedOnThisThread() {
+    return abandoned_on_this_thread;
 }
 
 void ScriptEngine::Interrupt(Interruption kind) {

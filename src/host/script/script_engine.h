@@ -48,6 +48,8 @@ public:
 
     // Whether a script had to be left by force.
     bool was_abandoned() const { return abandoned_; }
+    // How often that has happened on the calling thread. What such a script held may never be released.
+    static unsigned AbandonedOnThisThread();
 
     void Close();
 

@@ -10,12 +10,9 @@ using State = RequestHeadParser::State;
 
 // Gives up on a line as soon as it has `limit` bytes. False when the connection ends first.
 bool ReadLine(TcpChannel& channel, std::string& line, size_t limit) {
-    ReceiveBuffer& buffer = channel.buffer();
     line.clear();
-    while (!buffer.TakeLine(line, limit) && line.size() < limit) {
-        const size_t count = channel.Receive(buffer.space());
-        if (count == 0) return false;
-        buffer.SetReceived(count);
+    while (!channel.buffer().TakeLine(line, limit) && line.size() < limit) {
+        if (!channel.RefillBuffer()) return false;
     }
     return true;
 }
@@ -63,6 +60,7 @@ bool CKivHttpConnection::Serve(const ComPtr<CKivSocket>& socket, RequestHead req
         exchange.response.DropOutput();
     }
     exchange.body.Drain();
+    if (exchange.body.broke_off()) exchange.response.CloseConnection();
     return SendResponse(exchange, status);
 }
 

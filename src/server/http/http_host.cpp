@@ -104,6 +104,7 @@ ComPtr<CKivHttpSession> CKivHttpHost::FindSession(std::string_view id, CKivHttpC
     }
     // Before the event, which may send the headers or give the session up.
     SendSessionCookie(session->SessionKey());
+    const CKivHttpSession::PageUse use(session);
     FireEvent(*this, L"OnSessionStart", {.page = &page, .session = session.get()});
     return session;
 }

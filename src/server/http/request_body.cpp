@@ -8,7 +8,13 @@ constexpr size_t kBlockSize = 4096;
 }  // namespace
 
 size_t RequestBody::Read(std::span<uint8_t> buffer) {
-    const size_t count = socket_.ReadRaw(buffer.first(std::min(buffer.size(), unread_)));
+    buffer = buffer.first(std::min(buffer.size(), unread_));
+    const auto channel = socket_.channel();
+    size_t count = 0;
+    while (count < buffer.size() && !broke_off_) {
+        broke_off_ = !channel || (channel->buffer().empty() && !channel->RefillBuffer());
+        if (!broke_off_) count += channel->buffer().Take(buffer.subspan(count));
+    }
     unread_ -= count;
     return count;
 }

@@ -7,13 +7,14 @@
 
 namespace tavrix {
 
-// The part of a request's body that is still on the connection. Nothing is ever read past its end.
+// The part of a request's body that is still on the connection. No reader ever gets past its end.
 class RequestBody : NonCopyable {
 public:
     RequestBody(CKivSocket& socket, size_t length) : socket_(socket), unread_(length) {}
 
-    // Stays above 0 for a body that broke off.
     size_t unread() const { return unread_; }
+    // The socket stays open all the same: a client that has stopped sending may still be listening.
+    bool broke_off() const { return broke_off_; }
 
     // Fills the buffer, unless the body or the connection ends first, and answers the count.
     size_t Read(std::span<uint8_t> buffer);
@@ -26,6 +27,7 @@ public:
 private:
     CKivSocket& socket_;
     size_t unread_;
+    bool broke_off_ = false;
 };
 
 }  // namespace tavrix

@@ -26,6 +26,7 @@ public:
     bool headers_sent() const { return headers_sent_; }
     bool is_buffering() const { return buffering_; }
 
+    void CloseConnection() { head_.CloseConnection(); }
     void SetStatus(HttpStatus status) { head_.SetStatus(status); }
     void SetStatusText(std::string_view text);
     // One value for the name, or none if it is empty.

@@ -56,7 +56,7 @@ HttpStatus Put(HttpExchange& exchange, const std::wstring& path) {
     }
     ScopeExit discard([&] { RemoveFile(draft); });
     if (FAILED(StoreBody(exchange.body, draft))) return HttpStatus::kInternalError;
-    if (exchange.body.unread() > 0) return HttpStatus::kBadRequest;
+    if (exchange.body.broke_off()) return HttpStatus::kBadRequest;
     if (!RenameOver(draft, path)) return HttpStatus::kNotImplemented;
     discard.Dismiss();
     return HttpStatus::kCreated;

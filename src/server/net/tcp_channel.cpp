@@ -75,6 +75,12 @@ size_t TcpChannel::Receive(std::span<uint8_t> buffer) {
     return std::max(recv(handle(), reinterpret_cast<char*>(buffer.data()), size, 0), 0);
 }
 
+bool TcpChannel::RefillBuffer() {
+    const size_t count = Receive(buffer_.space());
+    buffer_.SetReceived(count);
+    return count > 0;
+}
+
 size_t TcpChannel::Send(ByteSpan bytes) {
     if (interrupted_) return 0;
     const int size = TransferSize(bytes.size());

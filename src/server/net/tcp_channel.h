@@ -32,6 +32,8 @@ public:
     // One transfer, through the TLS session if there is one. 0 means that the connection has ended.
     size_t Receive(std::span<uint8_t> buffer);
     size_t Send(ByteSpan bytes);
+    // One such receive into the empty buffer, which can be empty still. False when the connection has ended.
+    bool RefillBuffer();
 
     bool AcceptTls(TlsContext& context);
     bool ConnectTls(TlsContext& context);

@@ -52,7 +52,7 @@ public:
     void End();
     void Flush() const { Writer().RequireBuffering(); }
     void PICS(const std::string& label) { Writer().SetResponseHeader("PICS-label", label); }
-    bool IsClientConnected() const { return !Exchange().socket.Eof(); }
+    bool IsClientConnected() const { return !Exchange().socket.Eof() && !Exchange().body.broke_off(); }
     ComPtr<CKivSocket> Socket() const { return &Exchange().socket; }
 
 private:

@@ -25,10 +25,12 @@ bool HasSession(const CKivScript& script, const SiteSettings& site) {
     return page ? page->has_session() : site.enable_session;
 }
 
-void AddSession(HttpExchange& exchange, CKivHttpContext& context, CKivScript& script) {
+ComPtr<CKivHttpSession> AddSession(HttpExchange& exchange, CKivHttpContext& context, CKivScript& script) {
     CKivHttpHost& host = *exchange.route.application_host;
     const std::string id = CutCookie(exchange.request.cookies, host.application()->ApplicationID());
-    script.AddNameItem(L"Session", host.FindSession(id, context).get());
+    ComPtr<CKivHttpSession> session = host.FindSession(id, context);
+    script.AddNameItem(L"Session", session.get());
+    return session;
 }
 
 Outcome RunLoaded(HttpExchange& exchange, CKivScript& script) {
@@ -45,7 +47,8 @@ Outcome RunLoaded(HttpExchange& exchange, CKivScript& script) {
 
     script.AddNameItem(L"Server", context.get());
     context->AddPageNamedItems(script);
-    if (HasSession(script, site)) AddSession(exchange, *context, script);
+    std::optional<CKivHttpSession::PageUse> session;
+    if (HasSession(script, site)) session.emplace(AddSession(exchange, *context, script));
     const LONG result = response.has_ended() ? 0 : script.Run();
     if (!exchange.response.headers_sent()) context->request().SendChangedCookies();
     if (result != 0) exchange.response.WriteBody(ErrorText(site, script.failure()));

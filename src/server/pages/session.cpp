@@ -1,5 +1,6 @@
 #include "server/pages/session.h"
 
+#include "host/script/script_engine.h"
 #include "server/http/http_host.h"
 #include "storage/files/file_time.h"
 
@@ -17,6 +18,16 @@ const DispatchMap CKivHttpSession::kMembers = {
     Method<&CKivHttpSession::Abandon>(L"Abandon"),
     Method<&CKivHttpSession::Reset>(L"Reset"),
 };
+
+CKivHttpSession::PageUse::PageUse(ComPtr<CKivHttpSession> session)
+    : session_(std::move(session)), abandoned_engines_(ScriptEngine::AbandonedOnThisThread()) {
+    ++session_->running_pages_;
+}
+
+CKivHttpSession::PageUse::~PageUse() {
+    if (ScriptEngine::AbandonedOnThisThread() != abandoned_engines_) session_->has_lost_references_ = true;
+    --session_->running_pages_;
+}
 
 Date CKivHttpSession::LastAccessTime() const {
     const FILETIME universal = SecondsToFileTime(last_access_.Get());

@@ -60,7 +60,7 @@ ComPtr<CKivHttpSession> SessionTable::TakeOldest() {
 ComPtr<CKivHttpSession> SessionTable::TakeExpired(std::chrono::minutes timeout) {
     ScopedLock lock(lock_);
     while (!by_use_.empty() && now_ - by_use_.back()->last_access_.Get() > timeout) {
-        if (by_use_.back()->IsHeldByTableAlone()) return TakeOldest();
+        if (!by_use_.back()->IsInUse()) return TakeOldest();
         MarkUsed(std::prev(by_use_.end()));
     }
     return nullptr;

@@ -1,0 +1,349 @@
+"""Server pages and their Server, Request and Response objects."""
+
+import gzip
+import random
+import zlib
+from datetime import timedelta
+from email.utils import parsedate_to_datetime
+
+import pytest
+
+from harness import windows_path
+from web import Site, curl, js_component, js_page
+
+FORM = "application/x-www-form-urlencoded"
+
+
+@pytest.fixture(scope="module")
+def site(wine, new_app):
+    setup = r"""
+        host.EnableSession = false;
+        var js = host.AddFolder("js", "web");
+        js.EnableScript = true;
+        js.Language = "JScript";
+        js.ErrorMessage = "Sorry.";
+    """
+    with new_app(wine) as app:
+        app.write("browscap.ini", "[Base]\r\nbrowser=Kite\r\nFrames=true\r\nCSS=2\r\n[Kite/#*]\r\nparent=Base\r\nMajorVer=7")
+        yield Site(app, setup).start()
+
+
+def check(site, expected, query="", **options):
+    assert site.values(list(expected), query, **options) == expected
+
+
+def test_text_code_and_includes(site):
+    site.write("lib/top.inc", '[top<!-- #include file="inner.inc" -->]')
+    site.write("lib/inner.inc", "<%= n %>")
+    site.write(
+        "deep/page.asp",
+        '<% For n = 1 To 2 %>\r\n <% If n > 0 Then %>\xe9"<!--#include virtual="/lib/top.inc"--><% End If\r\nNext %>.',
+    )
+    answer = site.request("/deep/page.asp")
+    assert answer.text == '\xe9"[top1]\xe9"[top2].'
+    assert (answer.headers["Content-Type"], answer.headers["Cache-control"]) == ("text/html", "private")
+    assert site.page("\ufeff\xe9<%= 1 %>".encode("utf-16-le")).text == "\xe91"
+
+
+def test_languages_and_plain_scripts(site):
+    site.write("plain.kiv", 'Response.Write("a" + "b")\r\nResponse.Write(1 & 3)')
+    site.write("vb.asp", '<%@ LANGUAGE="VBScript" %><%= 1 & 3 %>')
+    assert [site.request(p).text for p in ("/plain.kiv", "/js/plain.kiv", "/js/vb.asp")] == ["ab13", "ab1", "13"]
+
+
+def test_errors_name_their_place_and_escape_their_text(site):
+    site.write("bad.inc", 'one\r\n<% x = 1\r\nErr.Raise 1234, "Mine", Request("why") %>')
+    site.write("self.inc", '<!-- #include file="self.inc" -->')
+    for source, text in [
+        ('<!-- #include file="bad.inc" -->', "<p>&lt;script&gt;\r\n<p>\\web\\bad.inc, line 3</font>"),
+        ("a\nb\n<% x = 1", "lacks the close of script tag (%&gt;)."),
+        ('<!-- #include file="x.kiv" -->', "Cannot include file &quot;x.kiv&quot;"),
+        ('<!-- #include file="none.inc" -->', "not found."),
+        ('<!-- #include file="self.inc" -->', "Cyclic Include"),
+        ("<%@ Language=Nonesuch %>x", "Unknown scripting language."),
+    ]:
+        answer = site.page(source, "?why=<script>")
+        assert answer.status == 500 and text in answer.text, answer.text
+    answer = site.request("/js" + site.add_page("<% throw 1 %>"))
+    assert (answer.status, answer.text) == (500, "Sorry.")
+
+
+@pytest.mark.parametrize("ending", ["Response.End()", 'Response.Redirect("/to")', 'Server.Transfer("last.txt")'])
+def test_nothing_happens_after_the_end(site, ending):
+    site.write("last.txt", "")
+    site.write("guard.asp", js_page(f"try {{ {ending} }} catch (e) {{}} Response.Write('after')"))
+    site.write("guard.wsc", js_component(f"function Check() {{ {ending} }}"))
+    after = '\nApplication("after") = 1\nResponse.AddHeader("X-After", "1")\nResponse.Write("after")\n'
+    vbs_after = after.replace('("X-After", "1")', ' "X-After", "1"')
+    for call in (ending, 'Server.Execute("guard.asp")', 'Tavrix.LoadObject("guard.wsc").Check()'):
+        for source in (
+            f"<% Call {call}{vbs_after}%>after",
+            f"<% On Error Resume Next\nCall {call}{vbs_after}%>after",
+            f'<% Class C\nSub Class_Terminate\nResponse.Write "after"\nEnd Sub\nEnd Class\nSet o = New C\nCall {call} %>',
+            js_page(f"try {{ {call} }} catch (e) {{{after}}} finally {{{after}}}") + "after",
+        ):
+            answer = site.page(source)
+            status = 302 if "Redirect" in ending else 200
+            assert (answer.status, answer.text, answer.headers["X-After"]) == (status, "", None), source
+    assert site.page('<%= IsEmpty(Application("after")) %>').text == "True"
+
+
+def test_server(site):
+    root = windows_path(site.app.path) + "\\web\\"
+    check(
+        site,
+        {
+            "Server.HtmlEncode('<a b=\"c\">&\\'')": "&lt;a b=&quot;c&quot;&gt;&amp;'",
+            "Server.UrlEncode('a b+c/\\xe9')": "a%20b%2Bc/%E9",
+            "(Server.ScriptTimeout = 300, Server.ScriptTimeout)": "-1",
+            "Server.CreateObject('Tavrix.Dictionary').Count": "0",
+            "Server.GetLastError.Line": "0",
+            "Server.Execute('none.asp')": "The call to Server.Execute failed while loading the page.",
+            "Server.Transfer('none.txt')": "The call to Server.Execute failed while loading the page.",
+        },
+    )
+    site.write("shop/map.asp", '<%= Server.MapPath("a/../b.txt") %>|<%= Server.MapPath("/c") %>')
+    assert site.request("/shop/map.asp").text == f"{root}shop\\b.txt|{root}c"
+
+
+def test_execute(site):
+    site.write("in/page.ASP", 'page <%= Request("q") %><% Server.Execute "text.htm" : Err.Raise 5 %>')
+    site.write("in/text.htm", " <% text %>")
+    answer = site.page('a <% Server.Execute "in/page.ASP" %> b <% Server.Transfer "in/text.htm" %> c', "?q=1")
+    assert (answer.status, answer.text) == (200, "a page 1 <% text %> b  <% text %>")
+    site.write("endless.asp", '<% On Error Resume Next\nServer.Execute "endless.asp"\nResponse.Write Err.Description %>')
+    assert site.request("/endless.asp").text == "The call to Server.Execute failed while loading the page."
+
+
+def test_collections(site):
+    check(
+        site,
+        {
+            "Request.QueryString": "a=1&b=%E9+%u0041&A=3&=5&flag",
+            "Request.QueryString('a')": "1, 3",
+            "Request.QueryString('a')(2)": "3",
+            "Request.QueryString(2)": "\xe9 A",
+            "Request.QueryString.Count": "3",
+            "Request.QueryString.Key('B')": "b",
+            "Request.QueryString.Key(4)": "8002000b",
+            "Request.QueryString.Exists('flag')": "True",
+            "new VBArray(Request.QueryString.Keys).toArray().join()": "a,b,flag",
+            "new VBArray(Request.Form.Items).toArray()[1]": "posted",
+            "Request('a') + '|' + Request('f') + '|' + Request('c') + '|' + Request('URL').Count": "1, 3|posted|x y|1",
+            "Request('nowhere').Count": "0",
+            "Request.TotalBytes": "15",
+            "Request.ContentType": FORM + "; charset=utf-8",
+            "Request.ClientCertificate.Count": "0",
+        },
+        "?a=1&b=%E9+%u0041&A=3&=5&flag",
+        method="POST",
+        body="a=form&f=posted",
+        Content_Type=FORM + "; charset=utf-8",
+        Cookie="f=cookie; c=x%20y",
+    )
+
+
+def test_server_variables(site):
+    site.write("v ars.asp", '<% For Each n In Request.ServerVariables %>|<%= n & "=" & Request.ServerVariables(n) %><% Next %>')
+    request = "get /v%20ars.asp?q HTTP/1.0\r\nHost: a.test:81\r\nx-Two: 1\r\nX-two: 2\r\n\r\n"
+    variables = dict(pair.split("=", 1) for pair in site.raw(request).split("|")[1:])
+    assert variables.pop("REMOTE_PORT").isdigit() and variables.pop("SERVER_SOFTWARE").startswith("Tavrix")
+    assert variables == {
+        "ALL_HTTP": "HTTP_HOST: a.test:81\nHTTP_X_TWO: 1\nHTTP_X_TWO: 2\n",
+        "ALL_RAW": "Host: a.test:81\r\nx-Two: 1\r\nX-two: 2\r\n",
+        "APPL_PHYSICAL_PATH": "\\web",
+        "CONTENT_LENGTH": "0",
+        "CONTENT_TYPE": "",
+        "GATEWAY_INTERFACE": "CGI/1.1",
+        "PATH_TRANSLATED": "\\web\\v ars.asp",
+        "QUERY_STRING": "q",
+        "REQUEST_METHOD": "get",
+        "LOCAL_PORT": str(site.port),
+        "SERVER_NAME": "a.test",
+        "SERVER_PORT": "81",
+        "SERVER_PROTOCOL": "HTTP/1.0",
+        "HTTP_HOST": "a.test:81",
+        "HTTP_X_TWO": "1, 2",
+        **dict.fromkeys(["PATH_INFO", "SCRIPT_NAME", "URL"], "/v ars.asp"),
+        **dict.fromkeys(["REMOTE_ADDR", "REMOTE_HOST", "LOCAL_ADDR"], "127.0.0.1"),
+    }
+
+
+def test_a_body_is_read_only_to_its_own_end(site):
+    echo = site.add_page(
+        "<% Response.BinaryWrite Request.BinaryRead(2) %>|<%= Request.Form.Count %>|"
+        "<% Response.BinaryWrite Request.BinaryRead(2000000000) %>|"
+    )
+    count = site.add_page("[<%= Request.Form.Count %>]")
+    post = "POST %s HTTP/1.1\r\nContent-Type: " + FORM + "\r\nContent-Length: %d\r\n\r\na=1&b"
+    received = site.raw(post % (echo, 5) + post % (count, 5) + post % (count, 2_000_000_000), half_close=True)
+    assert "\r\n\r\na=|0|1&b|HTTP" in received and "[2]" in received and received.endswith("[0]")
+
+
+def test_max_request_entity(app):
+    site = Site(app, "server.MaxRequestEntity = 3;").start()
+    counts = [site.page("<%= Request.Form.Count %>", method="POST", body=b, Content_Type=FORM) for b in ("a=1", "a=12")]
+    assert [answer.text for answer in counts] == ["1", "0"]
+
+
+def test_request_and_response_are_streams(site):
+    data = random.Random(2).randbytes(5000)
+    page = '<% Set s = Server.CreateObject("Tavrix.File")\ns.Create "body.bin"\ns.CopyFrom Request\ns.Position = 0\ns.CopyTo Response %>'
+    assert site.page(page, method="POST", body=data).body == data
+
+
+def test_uploads(site):
+    data = random.Random(3).randbytes(300_000) + b"\r\n--\r\n"
+    file = site.app.write("up.bin", data)
+    fields = ["-F", f"one=@{file};type=image/png", "-F", "text=a%20b", "-F", f"two=@{file}", "-F", f"two=@{file};filename=2"]
+    assert curl(*fields, site.url + site.add_page('<% Response.BinaryWrite Request.Form("one").Item %>')) == data
+    page = js_page("""
+        var f = Request.Form;
+        Response.Write([f("one").FileName, f("one").Size, f("one").ContentType, f("text").Item, f("text").Size,
+                        f("two").Count, f("two").FileName, f("two")(2).FileName, f("no").Count, f("no").FileName].join());
+        try { f("two").Item } catch (e) { Response.Write(",several") }
+    """)
+    assert curl(*fields, site.url + site.add_page(page)) == b"up.bin,300006,image/png,a%20b,0,2,,2,0,,several"
+
+
+def test_browser(site):
+    names = ["Name", "Type", "Platform", "CSSVersion", "Frames", "Tables", "Cookies", "UserAgent"]
+    page = "<%= " + ' & "," & '.join(f"Request.Browser.{name}" for name in names) + " %>"
+    assert site.page(page, User_Agent="Kite/7.1").text == "Kite,Kite 7,Unknown,2,True,True,False,Kite/7.1"
+    assert site.page(page, User_Agent="Kite/x").text.startswith("Unknown Browser,Unknown Browser,Unknown,0,False")
+
+
+def test_cookies(site):
+    check(
+        site,
+        {
+            "Request.Cookies.Count": "2",
+            "Request.Cookies('d')": "ka=one&kb=t%77o",
+            "Request.Cookies('d')('KB')": "two",
+            "Request.Cookies('d').Key(1) + Request.Cookies('d').Count": "ka2",
+            "Request.Cookies('d')(3)": "8002000b",
+            "Request.Cookies('a').HasKeys": "False",
+            "Request.Cookies('no').Item": "",
+            "(Response.Cookies('new'), Request.Cookies.Count)": "3",
+        },
+        Cookie="a=1; d=ka=one&kb=t%77o; bare",
+    )
+    page = """<%
+        Response.Cookies("n;") = "a b" & vbCrLf
+        Response.Cookies("d").Item("y") = "2&"
+        With Response.Cookies("full")
+            .Expires = DateSerial(2030, 1, 2) + 0.5
+            .Domain = "a.test"
+            .Path = "/p"
+            .Secure = 1
+        End With
+    %><%= Request.Cookies("read") %>"""
+    assert site.page(page, Cookie="read=1; d=x=1").cookies == [
+        "d=x=1&y=2%26; path=/",
+        "n%3B=a%20b%0D%0A; path=/",
+        "full=; expires=Wed, 02 Jan 2030 12:00:00 GMT; domain=a.test; path=/p; secure",
+    ]
+
+
+def test_writing(site):
+    page = """dropped<% Response.Clear : Response.Flush : Response.AppendToLog "x" : Response.WriteBlock -1
+        For Each v In Array(True, Null, Empty, 1.5, Array(1), Response.IsClientConnected, Response.Socket.LocalPort)
+            Response.Write v
+        Next
+        Response.BinaryWrite "AB" %>"""
+    assert site.page(page).text == f"True1.5[Array]True{site.port}A\0B\0"
+
+
+def test_headers(site):
+    answer = site.page(f"""<%
+        Response.Status = "404 Gone Fishing"
+        Response.ContentType = ""
+        Response.CacheControl = "no-cache"
+        Response.PICS "label"
+        Response.Expires = -90
+        Response.AddHeader "X-Long", "{"x" * 4096}"
+        Response.AddHeader "X-Two", "1"
+        Response.AddHeader "X-Two", "2"
+    %>body""")
+    headers = answer.headers
+    assert (answer.status, answer.reason, answer.text) == (404, "Gone Fishing", "body")
+    assert [headers[n] for n in ("Content-Type", "Cache-control", "PICS-label", "X-Long")] == [None, "no-cache", "label", None]
+    assert headers.get_all("X-Two") == ["1", "2"]
+    age = parsedate_to_datetime(headers["Date"]) - parsedate_to_datetime(headers["Expires"])
+    assert timedelta(minutes=89) < age <= timedelta(minutes=90)
+    absolute = site.page("<% Response.ExpiresAbsolute = DateSerial(2001, 2, 3) %>")
+    assert absolute.headers["Expires"] == "Sat, 03 Feb 2001 00:00:00 GMT"
+    for buffer in ("True", "False"):
+        page = site.add_page(f'<% Response.Buffer = {buffer} : Response.Status = "204 None" %>body')
+        assert site.raw(f"GET {page} HTTP/1.0\r\n\r\n").endswith("\r\n\r\n")
+
+
+def test_no_text_can_split_a_header(site):
+    attempts = """
+        Response.AddHeader(@,'v') Response.AddHeader('n',@) Response.Status=@ Response.Redirect(@) Response.PICS(@)
+        Response.ContentType=@ Response.Cookies('c').Path=@ Response.Cookies('c').Domain=@
+        Tavrix('server')('').AddHeader('n',@)
+    """.split()
+    check(site, {a.replace("@", text): "Header Error" for a in attempts for text in (r"'a\rb'", r"'a\nb'")})
+
+
+def test_unbuffered_output(site):
+    page = site.add_page('<% Response.Buffer = False : Response.ContentType = "text/plain" %>streamed')
+    head, body = site.raw(f"GET {page} HTTP/1.1\r\n\r\n").split("\r\n\r\n")
+    assert body == "streamed" and "Connection: Close" in head and "Content-Length" not in head
+    assert site.raw(f"HEAD {page} HTTP/1.1\r\n\r\n").endswith("\r\n\r\n")
+    late = ["Response.Status = '500 x'", "Response.Expires = 1", "Response.Buffer = true", "Response.Redirect('/')"]
+    buffered = ["Response.Clear()", "Response.Flush()", "Response.MapToFile('x')", "Response.ContentEncoding = 'gzip'"]
+    expected = {"Response.Buffer = false": "False"} | dict.fromkeys(late, "Header Error")
+    check(site, expected | dict.fromkeys(buffered, "Buffering Off"), Accept_Encoding="gzip")
+
+
+def test_content_encodings(site):
+    def encoded(name, accepted, then=""):
+        page = f'<% Response.ContentEncoding = "{name}"\nFor i = 1 To 20000\nResponse.Write i\nNext\n{then} %>!'
+        answer = site.page(page, Accept_Encoding=accepted)
+        return answer.headers["Content-Encoding"], answer.body
+
+    text = "".join(map(str, range(1, 20001))).encode() + b"!"
+    assert gzip.decompress(encoded("GZip", "deflate, gzip")[1]) == text
+    name, body = encoded("deflate", "deflate")
+    assert (name, zlib.decompress(body, -15)) == ("deflate", text)
+    assert encoded("gzip", "deflate") == (None, text)
+    assert encoded("gzip", "gzip", "Response.Clear") == (None, b"!")
+    expected = {
+        "Response.ContentEncoding = 'br'": "Not Support",
+        "Response.ContentEncoding = 'gzip'": "Buffer Not Empty",
+        "Response.Buffer = false": "Buffering On",
+    }
+    check(site, expected, Accept_Encoding="gzip")
+
+
+def test_map_to_file(site):
+    site.app.write("private/report.txt", "0123456789")
+    page = site.add_page('dropped<% Response.Cookies("c") = "1" : Response.MapToFile Request("f") %>after')
+    answer = site.request(page + "?f=/private/report.txt", Range="bytes=2-4")
+    assert (answer.status, answer.text, answer.cookies) == (206, "234", ["c=1; path=/"])
+    assert (answer.headers.get_all("Content-Type"), answer.headers["Cache-control"]) == (["text/plain"], None)
+    assert [site.request(f"{page}?f={name}").status for name in ("/private", "/none")] == [403, 404]
+
+
+def test_objects_kept_beyond_their_request_touch_no_other(site):
+    site.js(
+        """
+        Application("response") = Response;
+        Application("request") = Request;
+        Application("server") = Server;
+        Application("query") = Request.QueryString;
+        Application("cookie") = Response.Cookies("c");
+        """,
+        "?q=first",
+    )
+    expected = {
+        "Application('response').Write('x')": "The request has ended.",
+        "Application('response').End()": "The request has ended.",
+        "Application('request').BinaryRead(1)": "The request has ended.",
+        "Application('server').GetLastError": "",
+        "Application('query')('q')": "first",
+        "Application('cookie').Path = '/x'": "/x",
+    }
+    check(site, expected, "?q=second", method="POST", body="x")

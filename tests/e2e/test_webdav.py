@@ -1,0 +1,106 @@
+"""The methods of a web-folder client."""
+
+import os
+import random
+import re
+import subprocess
+from xml.etree import ElementTree
+
+import pytest
+
+from harness import DEADLINE
+from web import Site, curl
+
+
+@pytest.fixture
+def site(app):
+    setup = 'var dav = host.AddFolder("dav", "store"); dav.EnableWrite = dav.EnableBrowse = true;'
+    (app.path / "store").mkdir()
+    return Site(app, setup).start()
+
+
+def files_in(folder):
+    return {str(path.relative_to(folder)): path.read_bytes() for path in folder.rglob("*") if path.is_file()}
+
+
+def test_a_round_of_changes(site):
+    data = random.Random(4).randbytes(70_000)
+    curl("--fail", "-H", "Expect:", "--upload-file", site.app.write("up.bin", data), site.url + "/dav/a.bin")
+    for method, path, destination, status in [
+        ("MKCOL", "/dav/sub", "", 201),
+        ("MKCOL", "/dav/sub", "", 409),
+        ("PUT", "/dav/none/a", "", 501),
+        ("PUT", "/dav/sub", "", 501),
+        ("PUT", "/dav/b", "", 201),
+        ("COPY", "/dav/a.bin", "https://any.test/DAV/b", 201),
+        ("MOVE", "/dav/a.bin", "/dav/b", 404),
+        ("MOVE", "/dav/a.bin", site.url + "/dav/sub/c%20d", 201),
+        ("DELETE", "/dav/sub/", "", 423),
+        ("DELETE", "/dav/b", "", 204),
+        ("DELETE", "/dav/b", "", 423),
+    ]:
+        assert site.request(path, method, Destination=destination).status == status, (method, path)
+    site.request("/dav/%C3%A9", "PUT", b"named", Content_Language="fr")
+    assert files_in(site.app.path / "store") == {"sub/c d": data, "\xe9": b"named"}
+
+
+def test_nothing_changes_without_permission_or_outside_the_root(site):
+    site.write("a", "web")
+    assert site.request("/dav/", "DELETE").status == 423
+    site.app.write("store/a", "store")
+    before = files_in(site.app.path)
+    for method in ("PUT", "DELETE", "MKCOL", "COPY", "MOVE", "PROPFIND"):
+        assert site.request("/a", method, Destination="/b").status == 403
+    for destination in ["/dav2/x", "/davx", "/dav", "/dav/../x", "/dav/..%5Cx", "/dav/x:y", "/dav/nul", "Z:/tmp/x", ""]:
+        assert site.request("/dav/a", "MOVE", Destination=destination).status == 409, destination
+    for path in ["/dav/../x", "/dav/a::$DATA", "/dav/a%00", "/dav/CON", "/dav"]:
+        assert site.request(path, "PUT", b"x").status in (403, 404, 501), path
+    assert files_in(site.app.path) == before
+    assert site.request("/", "OPTIONS").headers["Allow"] == "OPTIONS, GET, HEAD"
+    assert "PROPFIND, DELETE, PUT" in site.request("/dav/", "OPTIONS").headers["Allow"]
+
+
+def test_a_put_that_fails_leaves_the_old_file(site):
+    site.app.write("store/a", "old")
+    answer = site.raw("PUT /dav/a HTTP/1.1\r\nContent-Length: 5000\r\n\r\n" + "x" * 3000, half_close=True)
+    assert answer.startswith("HTTP/1.1 400") and "Connection: Close" in answer
+    assert " 411 " in site.raw("PUT /dav/a HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n\r\n")
+    assert os.listdir(site.app.path / "store") == ["a"]
+    assert site.request("/dav/a").text == "old"
+
+
+def test_propfind(site):
+    os.utime(site.app.write("store/d/\xe9&.txt", "12345"), (0, 784111777.25))
+    site.app.write("store/d/sub/x", "")
+
+    def describe(path, **headers):
+        answer = site.request(path, "PROPFIND", **headers)
+        assert answer.status == 207
+        return {
+            response.findtext("{DAV:}href"): {p.tag[6:]: p.text for p in response.find(".//{DAV:}prop")}
+            for response in ElementTree.fromstring(answer.body)
+        }
+
+    base = site.url + "/dav/d/"
+    file = base + "%C3%A9%26.txt"
+    listed = describe("/dav/d", Depth="1")
+    assert {href: "iscollection" in found for href, found in listed.items()} == {base: True, base + "sub": True, file: False}
+    assert (listed[file]["getcontentlength"], listed[file]["getlastmodified"]) == ("5", "1994-11-06T08:49:37.250Z")
+    assert list(describe("/dav/d/%C3%A9%26.txt")) == [file]
+    assert list(describe("/dav/d/", Host="<a>&")) == ["http://%3Ca%3E%26/dav/d/"]
+    assert site.request("/dav/none", "PROPFIND").status == 404
+
+
+# The server has no Overwrite header, copies no folders and ignores the body of MKCOL.
+@pytest.mark.parametrize(
+    "group, total, failing",
+    [
+        ("basic", 16, {"mkcol_with_body"}),
+        ("copymove", 13, {"copy_overwrite", "copy_coll", "copy_shallow", "move", "move_coll"}),
+    ],
+)
+def test_litmus(site, tmp_path, group, total, failing):
+    options = {"env": {"PATH": os.environ["PATH"], "TESTS": group}, "cwd": tmp_path, "timeout": DEADLINE}
+    report = subprocess.run(["litmus", site.url + "/dav/"], capture_output=True, text=True, **options).stdout
+    assert set(re.findall(r"(\w+)\.+ FAIL", report)) == failing, report
+    assert f"of {total} tests run: {total - len(failing)} passed" in report
