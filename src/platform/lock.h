@@ -14,7 +14,8 @@ namespace tavrix {
 // Its owner may enter it again.
 class CriticalSection : NonCopyable {
 public:
-    CriticalSection() { InitializeCriticalSectionEx(&section_, 0, CRITICAL_SECTION_NO_DEBUG_INFO); }
+    // Not the form without debug information: under Wine that one calls the kernel to wait, and to be deleted.
+    CriticalSection() { InitializeCriticalSection(&section_); }
     ~CriticalSection() { DeleteCriticalSection(&section_); }
 
     void lock() { EnterCriticalSection(&section_); }

@@ -84,7 +84,8 @@ def test_types_and_conditions(site):
 
 
 def test_ranges(site):
-    for asked, first, last in [("100-", 100, 9999), ("-100", 9900, 9999), ("1-4097", 1, 4097), ("9990-20000", 9990, 9999)]:
+    ranges = [("100-", 100, 9999), ("-100", 9900, 9999), ("1-4097", 1, 4097), ("9990-20000", 9990, 9999)]
+    for asked, first, last in ranges:
         answer = site.request("/data.bin", Range="bytes=" + asked)
         assert (answer.status, answer.headers["Content-Range"]) == (206, f"bytes {first}-{last}/10000")
         assert answer.body == DATA[first : last + 1]
@@ -199,6 +200,13 @@ def test_no_url_leaves_the_root_or_shows_a_source(site):
     assert {site.request(path).status for path in ("/NUL", "/con.txt", "/docs/COM1", "/" + "a" * 5000)} == {404}
     site.app.write("shared/source.asp", "<% shown %>")
     assert site.request("/docs/source.asp").text == "<% shown %>"
+
+
+def test_windows_9x_sends_without_the_sender_thread(windows_9x, app):
+    site = Site(app, "host.EnableWrite = true;").start()
+    site.write("data.bin", "old")
+    assert site.request("/data.bin", "PUT", DATA).status == 201
+    assert curl(site.url + "/data.bin", site.url + site.add_page("<%= 1 + 1 %>")) == DATA + b"2"
 
 
 def test_tls(app):

@@ -24,7 +24,7 @@ def site(wine, new_app):
         js.ErrorMessage = "Sorry.";
     """
     with new_app(wine) as app:
-        app.write("browscap.ini", "[Base]\r\nbrowser=Kite\r\nFrames=true\r\nCSS=2\r\n[Kite/#*]\r\nparent=Base\r\nMajorVer=7")
+        app.write("browscap.ini", "[Base]\nbrowser=Kite\nFrames=true\nCSS=2\n[Kite/#*]\nparent=Base\nMajorVer=7")
         yield Site(app, setup).start()
 
 
@@ -75,11 +75,12 @@ def test_nothing_happens_after_the_end(site, ending):
     site.write("guard.wsc", js_component(f"function Check() {{ {ending} }}"))
     after = '\nApplication("after") = 1\nResponse.AddHeader("X-After", "1")\nResponse.Write("after")\n'
     vbs_after = after.replace('("X-After", "1")', ' "X-After", "1"')
+    terminator = 'Class C\nSub Class_Terminate\nResponse.Write "after"\nEnd Sub\nEnd Class\nSet o = New C'
     for call in (ending, 'Server.Execute("guard.asp")', 'Tavrix.LoadObject("guard.wsc").Check()'):
         for source in (
             f"<% Call {call}{vbs_after}%>after",
             f"<% On Error Resume Next\nCall {call}{vbs_after}%>after",
-            f'<% Class C\nSub Class_Terminate\nResponse.Write "after"\nEnd Sub\nEnd Class\nSet o = New C\nCall {call} %>',
+            f"<% {terminator}\nCall {call} %>",
             js_page(f"try {{ {call} }} catch (e) {{{after}}} finally {{{after}}}") + "after",
         ):
             answer = site.page(source)
@@ -111,7 +112,7 @@ def test_execute(site):
     site.write("in/text.htm", " <% text %>")
     answer = site.page('a <% Server.Execute "in/page.ASP" %> b <% Server.Transfer "in/text.htm" %> c', "?q=1")
     assert (answer.status, answer.text) == (200, "a page 1 <% text %> b  <% text %>")
-    site.write("endless.asp", '<% On Error Resume Next\nServer.Execute "endless.asp"\nResponse.Write Err.Description %>')
+    site.write("endless.asp", '<% On Error Resume Next\nServer.Execute "endless.asp" %><%= Err.Description %>')
     assert site.request("/endless.asp").text == "The call to Server.Execute failed while loading the page."
 
 
@@ -144,7 +145,7 @@ def test_collections(site):
 
 
 def test_server_variables(site):
-    site.write("v ars.asp", '<% For Each n In Request.ServerVariables %>|<%= n & "=" & Request.ServerVariables(n) %><% Next %>')
+    site.write("v ars.asp", '<% For Each n In Request.ServerVariables %>|<%= n & "=" & Request(n) %><% Next %>')
     request = "get /v%20ars.asp?q HTTP/1.0\r\nHost: a.test:81\r\nx-Two: 1\r\nX-two: 2\r\n\r\n"
     variables = dict(pair.split("=", 1) for pair in site.raw(request).split("|")[1:])
     assert variables.pop("REMOTE_PORT").isdigit() and variables.pop("SERVER_SOFTWARE").startswith("Tavrix")
@@ -188,19 +189,21 @@ def test_max_request_entity(app):
 
 def test_request_and_response_are_streams(site):
     data = random.Random(2).randbytes(5000)
-    page = '<% Set s = Server.CreateObject("Tavrix.File")\ns.Create "body.bin"\ns.CopyFrom Request\ns.Position = 0\ns.CopyTo Response %>'
+    page = """<% Set s = Server.CreateObject("Tavrix.File")
+        s.Create "body.bin" : s.CopyFrom Request : s.Position = 0 : s.CopyTo Response %>"""
     assert site.page(page, method="POST", body=data).body == data
 
 
 def test_uploads(site):
     data = random.Random(3).randbytes(300_000) + b"\r\n--\r\n"
     file = site.app.write("up.bin", data)
-    fields = ["-F", f"one=@{file};type=image/png", "-F", "text=a%20b", "-F", f"two=@{file}", "-F", f"two=@{file};filename=2"]
+    fields = [f"-Fone=@{file};type=image/png", "-Ftext=a%20b", f"-Ftwo=@{file}", f"-Ftwo=@{file};filename=2"]
     assert curl(*fields, site.url + site.add_page('<% Response.BinaryWrite Request.Form("one").Item %>')) == data
     page = js_page("""
         var f = Request.Form;
         Response.Write([f("one").FileName, f("one").Size, f("one").ContentType, f("text").Item, f("text").Size,
-                        f("two").Count, f("two").FileName, f("two")(2).FileName, f("no").Count, f("no").FileName].join());
+                        f("two").Count, f("two").FileName, f("two")(2).FileName, f("no").Count,
+                        f("no").FileName].join());
         try { f("two").Item } catch (e) { Response.Write(",several") }
     """)
     assert curl(*fields, site.url + site.add_page(page)) == b"up.bin,300006,image/png,a%20b,0,2,,2,0,,several"
@@ -267,7 +270,8 @@ def test_headers(site):
     %>body""")
     headers = answer.headers
     assert (answer.status, answer.reason, answer.text) == (404, "Gone Fishing", "body")
-    assert [headers[n] for n in ("Content-Type", "Cache-control", "PICS-label", "X-Long")] == [None, "no-cache", "label", None]
+    assert (headers["Cache-control"], headers["PICS-label"]) == ("no-cache", "label")
+    assert "Content-Type" not in headers and "X-Long" not in headers
     assert headers.get_all("X-Two") == ["1", "2"]
     age = parsedate_to_datetime(headers["Date"]) - parsedate_to_datetime(headers["Expires"])
     assert timedelta(minutes=89) < age <= timedelta(minutes=90)

@@ -72,7 +72,8 @@ def test_a_session_follows_its_cookie_until_the_server_closes(app):
     }
     assert site.values(list(expected), Cookie=f"x=1; ID={key.lower()}") == expected
     again = site.page(
-        '<% For Each k In Session %><%= k %><% Next %>,<%= Abs(Now - Session.LastAccessTime) < 0.01 %>', Cookie=f"ID={key}"
+        "<% For Each k In Session %><%= k %><% Next %>,<%= Abs(Now - Session.LastAccessTime) < 0.01 %>",
+        Cookie=f"ID={key}",
     )
     assert (again.text, again.cookies) == ("nao,True", [])
 
@@ -106,12 +107,15 @@ def test_abandon_and_reset(app):
         "<% Tavrix.Sleep 2200 %>",
         '<% On Error Resume Next\nSet s = Session\nWith Session\nResponse.End\n.Item("a") = 1\nEnd With %>',
         "<%@ Language=JScript %><% (function (s) { try { Response.End() } catch (e) { s.Item('a') = 1 } })(Session) %>",
+        "<%@ Language=JScript %><% (function (s) { var o = {f: function () { return s }}; o.o = o })(Session) %>",
+        "<%@ Language=JScript %><% var s = Session; function f() { return s } %>",
+        "<% Class C\nPublic s\nPublic other\nEnd Class\nSet o = New C\nSet o.s = Session\nSet o.other = o %>",
     ],
-    ids=["slow", "ended VBScript", "ended JScript"],
+    ids=["slow", "ended VBScript", "ended JScript", "JScript cycle", "JScript global", "VBScript cycle"],
 )
 def test_a_session_expires_once_its_page_is_over(app, page):
     site = start_site(app, "host.SessionTimeout = 0;")
-    assert site.page(page + '<%= Session("n") %>').text == ("1" if "Sleep" in page else "")
+    assert site.page(page + '<%= Session("n") %>').text == ("" if "Response.End" in page else "1")
     wait_until(lambda: "session end 1" in site.process.lines, "the session's end", timeout=20)
 
 

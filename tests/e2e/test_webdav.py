@@ -84,7 +84,8 @@ def test_propfind(site):
     base = site.url + "/dav/d/"
     file = base + "%C3%A9%26.txt"
     listed = describe("/dav/d", Depth="1")
-    assert {href: "iscollection" in found for href, found in listed.items()} == {base: True, base + "sub": True, file: False}
+    is_folder = {href: "iscollection" in found for href, found in listed.items()}
+    assert is_folder == {base: True, base + "sub": True, file: False}
     assert (listed[file]["getcontentlength"], listed[file]["getlastmodified"]) == ("5", "1994-11-06T08:49:37.250Z")
     assert list(describe("/dav/d/%C3%A9%26.txt")) == [file]
     assert list(describe("/dav/d/", Host="<a>&")) == ["http://%3Ca%3E%26/dav/d/"]
