@@ -13,6 +13,7 @@
 #include "library/net/smtp.h"
 #include "library/net/udp_socket.h"
 #include "library/text/message_manager.h"
+#include "library/windows/html_window.h"
 #include "server/http/http_server.h"
 #include "server/net/tcp_server.h"
 #include "storage/database/database.h"
@@ -70,6 +71,7 @@ void RegisterCreatableClasses() {
     Register<CKivUDPSocket>(L"UDPSocket");
     Register<CKivHttpClient>(L"Http");
     Register<CKivImage>(L"Image");
+    Register<CKivHTWindow>(L"HtmlWindow");
     Register<CKivDatabase>(L"Database");
     Register<CKivRecordset>(L"Recordset");
 }

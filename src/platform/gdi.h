@@ -31,6 +31,10 @@ using UniqueRegion = UniqueResource<HRGN, detail::DeleteGdiObject>;
 using UniqueIcon = UniqueResource<HICON, detail::DeleteIcon>;
 using UniqueScreenContext = UniqueResource<HDC, detail::ReleaseScreenContext>;
 
+// Between pixels of the screen and hundredths of a millimetre.
+SIZE HimetricToPixels(SIZE size);
+SIZE PixelsToHimetric(SIZE size);
+
 // Draws on a bitmap, which must outlive it.
 class BitmapContext : NonCopyable {
 public:

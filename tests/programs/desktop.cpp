@@ -4,13 +4,14 @@
 //   answer TITLE ID [TEXT]   wait for a dialog, print its texts, type TEXT into its first field, and press a button
 //   post CLASS MESSAGE W L   post a message to a window
 //   wait CLASS               wait for a visible window
+//   shape HANDLE             print a window's region, with "#" for each pixel in it
 //   mailslot NAME            print the first record that arrives, with "|" for each zero
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/unique_handle.h"
+#include "platform/gdi.h"
 
 namespace tavrix {
 namespace {
@@ -68,6 +69,17 @@ void Answer(const char* title, int button, const char* typed) {
     while (IsWindow(dialog)) Sleep(10);
 }
 
+void PrintShape(HWND window) {
+    const UniqueRegion shape(CreateRectRgn(0, 0, 0, 0));
+    RECT bounds{};
+    if (GetWindowRgn(window, shape.get()) != ERROR) GetRgnBox(shape.get(), &bounds);
+    for (int y = 0; y < bounds.bottom; ++y) {
+        std::string row;
+        for (int x = 0; x < bounds.right; ++x) row += PtInRegion(shape.get(), x, y) ? '#' : '.';
+        Print(row);
+    }
+}
+
 void ReadMailslot(const std::string& name) {
     const UniqueHandle slot(CreateMailslotA((R"(\\.\mailslot\)" + name).c_str(), 0, MAILSLOT_WAIT_FOREVER, nullptr));
     Print("ready");
@@ -88,6 +100,7 @@ int main(int, char** words) {
     if (action == "shell") BeShell();
     if (action == "answer") Answer(words[2], std::stoi(words[3]), words[4]);
     if (action == "wait") WaitForWindow(words[2], nullptr, true);
+    if (action == "shape") PrintShape(static_cast<HWND>(LongToHandle(std::stol(words[2]))));
     if (action == "mailslot") ReadMailslot(words[2]);
     if (action == "post") {
         PostMessageA(WaitForWindow(words[2], nullptr, false), std::stoi(words[3]), std::stoi(words[4]),

@@ -9,18 +9,11 @@
 namespace tavrix {
 namespace {
 
-constexpr int kHimetricPerInch = 2540;
-
 SIZE HimetricSize(IPicture& picture) {
     SIZE size{};
     picture.get_Width(&size.cx);
     picture.get_Height(&size.cy);
     return size;
-}
-
-void DrawOnBackground(IPicture& picture, const BitmapContext& target, SIZE size, DWORD background) {
-    PatBlt(target.get(), 0, 0, size.cx, size.cy, background);
-    DrawPicture(picture, target.get(), size);
 }
 
 UniqueIcon IconOf(IPicture& picture) {
@@ -54,15 +47,13 @@ HRESULT LoadPicture(std::wstring_view name, ComPtr<IPicture>* picture) {
 }
 
 SIZE PictureSize(IPicture& picture) {
-    const UniqueScreenContext screen(GetDC(nullptr));
-    const SIZE size = HimetricSize(picture);
-    return {MulDiv(size.cx, GetDeviceCaps(screen.get(), LOGPIXELSX), kHimetricPerInch),
-            MulDiv(size.cy, GetDeviceCaps(screen.get(), LOGPIXELSY), kHimetricPerInch)};
+    return HimetricToPixels(HimetricSize(picture));
 }
 
-void DrawPicture(IPicture& picture, HDC target, SIZE size) {
+void DrawOnBackground(IPicture& picture, const BitmapContext& target, SIZE size, DWORD background) {
     const SIZE source = HimetricSize(picture);
-    picture.Render(target, 0, 0, size.cx, size.cy, 0, source.cy, source.cx, -source.cy, nullptr);
+    PatBlt(target.get(), 0, 0, size.cx, size.cy, background);
+    picture.Render(target.get(), 0, 0, size.cx, size.cy, 0, source.cy, source.cx, -source.cy, nullptr);
 }
 
 UniqueBitmap CreatePixelBitmap(SIZE size, void** pixels) {

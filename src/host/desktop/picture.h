@@ -13,8 +13,8 @@ HRESULT LoadPicture(std::wstring_view name, ComPtr<IPicture>* picture);
 // In pixels of the screen.
 SIZE PictureSize(IPicture& picture);
 
-// Stretched over the area from the origin to `size`.
-void DrawPicture(IPicture& picture, HDC target, SIZE size);
+// Stretched over the area from the origin to `size`, which is first filled with BLACKNESS or WHITENESS.
+void DrawOnBackground(IPicture& picture, const BitmapContext& target, SIZE size, DWORD background);
 
 // Top row last, 32 bits a pixel, and black. `pixels` receives their address.
 UniqueBitmap CreatePixelBitmap(SIZE size, void** pixels = nullptr);
