@@ -65,3 +65,11 @@ def test_files_and_folders(app):
         ("fs.GetFile('tree/missing')", NOT_FOUND),
         ("fs.GetFolder('C:\\\\').Name", ""),
     ], SETUP + "function waitFor(folder) { while (!folder.IsModified) Tavrix.Sleep(5) }")  # fmt: skip
+
+
+def test_files_on_windows_9x(windows_9x, app):
+    check(app, [
+        ("f = make('File'), f.Create('a.txt'), f.WriteLine('text'), f.Close(), fs.FileExists('a.txt')", True),
+        ("fs.CreateFolder('d'), fs.MoveFile('a.txt', 'd/b.txt'), fs.GetFolder('d').Files.Count", 1),
+        ("f.Open('d/b.txt'), f.ReadLine()", "text"),
+    ], SETUP)  # fmt: skip

@@ -56,7 +56,8 @@ def test_members_are_files_to_everyone(app, tmp_path):
 def test_no_way_leads_to_a_source_or_to_half_a_member(app):
     members = {"\\part.wsc": "<a>SECRET</a>", "\\cut.xml": Damaged(b"<a>SECRET</a>")}
     ways = ['read("/%s")', 'read("tavrix:/%s")', 'read("%s")', 'read("%s", 3)', 'foreign("%s")', 'moniker("tavrix:/%s")']
-    calls = [way % name for way in ways for name in ("part.wsc", "PART.WSC.", "x/../part.wsc ", "cut.xml")]
+    aliases = ["PART.WSC.", "x/../part.wsc ", "part.wsc::$DATA", "part.wsc/", "part.ws%63", r"part.wsc\0.txt"]
+    calls = [way % name for way in ways for name in ("part.wsc", *aliases, "cut.xml")]
     _, lines = run_packed(app, "".join(f"attempt(function () {{ print({call}) }});\n" for call in calls), members)
     assert len(lines) == len(calls) and "no error" not in lines, dict(zip(calls, lines))
     assert lines[0].startswith("80070005")
@@ -85,3 +86,12 @@ def test_libraries(app):
         ("read('/b.txt')", "error 80070002"),
         *((f"Tavrix.LoadLibrary('{name}')", "error 80040154") for name in ["missing", "main.kiv", "far_key", "far_directory"]),
     ], READERS)  # fmt: skip
+
+
+def test_a_directory_cut_anywhere_is_refused(app):
+    package = Package({"\\a.txt": "a", "\\b.txt": "b"})
+    body, trailer = package.bytes[:-12], package.bytes[-12:]
+    ends = range(package.directory_offset, len(body))
+    for end in ends:
+        app.write(f"{end}.lib", body[:end] + trailer)
+    check(app, [(f"Tavrix.LoadLibrary('{end}.lib')", "error 8007000D") for end in ends])

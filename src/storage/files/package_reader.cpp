@@ -56,13 +56,15 @@ PackageReader::PackageReader(std::unique_ptr<SourceFile> file, PackageTrailer tr
     file_->ReadExact(key_block);
     key_ = DigestOf({key_block, opening_digest_});
 
-    const std::vector<uint8_t> directory = ReadStream(trailer.directory_offset);
+    const std::vector<uint8_t> directory = ReadDirectory();
     directory_digest_ = DigestOf({directory});
     entries_ = ParsePackageDirectory(directory);
 }
 
 std::shared_ptr<const FileCacheEntry> PackageReader::ReadMember(std::wstring_view key, uint32_t offset) {
-    std::vector<uint8_t> content = ReadStream(offset);
+    ScopedLock lock(lock_);
+    file_->Seek(offset);
+    std::vector<uint8_t> content = ReadStream(*file_);
     // It stays in memory for the rest of the run.
     content.shrink_to_fit();
     return std::make_shared<FileCacheEntry>(key, std::move(content), time_);
@@ -73,10 +75,20 @@ Md5::Digest PackageReader::ContentDigest() {
     return DigestOfRange(*file_, uint64_t{trailer_.key_block_offset} + kPackageKeyBlockSize, file_->GetLength());
 }
 
-std::vector<uint8_t> PackageReader::ReadStream(uint32_t offset) {
-    ScopedLock lock(lock_);
-    file_->Seek(offset);
-    CKivDeflateFile stream(CKivDeflateFile::Mode::kRead, *file_);
+// From a copy that stops at the trailer, whose bytes could otherwise pass for the end of a stream that was cut short.
+std::vector<uint8_t> PackageReader::ReadDirectory() {
+    std::vector<uint8_t> bytes(
+        static_cast<size_t>(file_->GetLength() - kPackageTrailerSize - trailer_.directory_offset));
+    file_->Seek(trailer_.directory_offset);
+    file_->ReadExact(bytes);
+    CKivMemFile copy;
+    copy.Write(bytes);
+    copy.Seek(0);
+    return ReadStream(copy);
+}
+
+std::vector<uint8_t> PackageReader::ReadStream(ByteFile& source) const {
+    CKivDeflateFile stream(CKivDeflateFile::Mode::kRead, source);
     stream.SetStreamCipherKey(key_);
     CKivMemFile content;
     stream.CopyTo(content);

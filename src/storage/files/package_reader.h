@@ -32,7 +32,8 @@ public:
     Md5::Digest ContentDigest();
 
 private:
-    std::vector<uint8_t> ReadStream(uint32_t offset);
+    std::vector<uint8_t> ReadDirectory();
+    std::vector<uint8_t> ReadStream(ByteFile& source) const;
 
     CriticalSection lock_;  // Held while the file's position matters.
     const std::unique_ptr<SourceFile> file_;
