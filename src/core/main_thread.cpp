@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <set>
 
 #include "core/class_registry.h"
 #include "platform/lock.h"
@@ -11,7 +12,8 @@ namespace {
 
 struct MainThreadCall {
     const std::function<void()>& action;
-    std::exception_ptr failure;
+    std::exception_ptr failure{};
+    Event done{};
 };
 
 constexpr UINT kWaitedCallMessage = WM_USER;
@@ -21,13 +23,24 @@ constexpr DWORD kRepostMilliseconds = 100;
 
 const DWORD main_thread_id = GetCurrentThreadId();
 CriticalSection MainThreadCallLock;
-Event MainThreadCallEvent;
-std::atomic<MainThreadCall*> waiting_call = nullptr;
+std::set<MainThreadCall*> waiting_calls;
 std::atomic<bool> loop_has_ended = false;
+
+void OfferCall(MainThreadCall* call) {
+    ScopedLock lock(MainThreadCallLock);
+    waiting_calls.insert(call);
+}
+
+void PostCallUnlessTaken(MainThreadCall* call) {
+    ScopedLock lock(MainThreadCallLock);
+    if (!waiting_calls.contains(call)) return;
+    PostThreadMessageA(main_thread_id, kWaitedCallMessage, 0, reinterpret_cast<LPARAM>(call));
+}
 
 // Whoever takes the call runs it. A message for one that is no longer waiting, or never was, takes nothing.
 bool TakeCall(MainThreadCall* call) {
-    return call && waiting_call.compare_exchange_strong(call, nullptr);
+    ScopedLock lock(MainThreadCallLock);
+    return waiting_calls.erase(call) != 0;
 }
 
 void RunCall(MainThreadCall& call) {
@@ -36,6 +49,15 @@ void RunCall(MainThreadCall& call) {
     } catch (...) {
         call.failure = std::current_exception();
     }
+    call.done.Set();
+}
+
+// The action may call or release objects of the waiting thread, whose apartment must therefore go on answering.
+bool WaitAnsweringCalls(Event& event, DWORD milliseconds) {
+    HANDLE handle = event.handle();
+    DWORD index = 0;
+    const HRESULT status = CoWaitForMultipleHandles(0, milliseconds, 1, &handle, &index);
+    return status == S_OK || (status != RPC_S_CALLPENDING && event.Wait(milliseconds));
 }
 
 }  // namespace
@@ -53,7 +75,6 @@ void RunMainMessageLoop() {
             DispatchMessageA(&message);
         } else if (message.message == kWaitedCallMessage && TakeCall(call)) {
             RunCall(*call);
-            MainThreadCallEvent.Set();
         }
     }
     loop_has_ended = true;
@@ -66,13 +87,12 @@ void QuitMainMessageLoop() {
 void CallOnMainThread(const std::function<void()>& action) {
     if (IsMainThread()) return action();
 
-    MainThreadCall call{action, nullptr};
-    ScopedLock lock(MainThreadCallLock);
-    waiting_call = &call;
+    MainThreadCall call{action};
+    OfferCall(&call);
     do {
         if (loop_has_ended && TakeCall(&call)) return action();
-        if (waiting_call) PostThreadMessageA(main_thread_id, kWaitedCallMessage, 0, reinterpret_cast<LPARAM>(&call));
-    } while (!MainThreadCallEvent.Wait(kRepostMilliseconds));
+        PostCallUnlessTaken(&call);
+    } while (!WaitAnsweringCalls(call.done, kRepostMilliseconds));
     if (call.failure) std::rethrow_exception(call.failure);
 }
 

@@ -1,7 +1,13 @@
 #include "core/object_base.h"
 
+#include "core/thread_context.h"
+
 namespace tavrix {
 namespace {
+
+// Collections that hold one another die through recursion, and a script or a stored file can make the chain as long as
+// it likes. Below this depth an object waits until its holder is gone.
+constexpr unsigned kMaxDestructionDepth = 100;
 
 // The platform's free-threaded marshaler keeps no state, so one serves every object. It passes the raw pointer inside
 // the process and hands every other destination to the standard marshaler. Kept for the life of the process.
@@ -34,7 +40,15 @@ void* CKivObjectBase::FindInterface(REFIID iid) {
 
 void CKivObjectBase::OnFinalRelease() {
     if (stub_) stub_->Sever();
-    WithFace::OnFinalRelease();
+    ThreadContext& thread = CurrentThread();
+    next_postponed_ = std::exchange(thread.postponed_objects, this);
+    if (thread.destruction_depth >= kMaxDestructionDepth) return;
+
+    const ScopedValue deeper(thread.destruction_depth, thread.destruction_depth + 1);
+    while (CKivObjectBase* object = thread.postponed_objects) {
+        thread.postponed_objects = object->next_postponed_;
+        object->WithFace::OnFinalRelease();
+    }
 }
 
 HRESULT CKivObjectBase::GetUnmarshalClass(REFIID iid, void* face, DWORD context, void* context_data, DWORD flags,

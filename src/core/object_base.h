@@ -52,6 +52,7 @@ private:
     STDMETHODIMP DisconnectObject(DWORD) final { return E_UNEXPECTED; }
 
     ComPtr<CKivObjectStub> stub_;
+    CKivObjectBase* next_postponed_ = nullptr;
 };
 
 // `Base` with the script face `Interface`, whose IDispatch members are answered by its type information.

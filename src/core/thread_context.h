@@ -9,6 +9,7 @@ namespace tavrix {
 
 class CallGate;
 class CKivDatabase;
+class CKivObjectBase;
 class CKivScriptSite;
 class CKivWindow;
 class HttpExchange;
@@ -33,6 +34,8 @@ struct ThreadContext {
     uint16_t persist_flags;
     int64_t database_lock_wait;  // A limit in milliseconds until the first wait, then a deadline in file-time units.
     CKivDatabase* database;
+    unsigned destruction_depth;
+    CKivObjectBase* postponed_objects;  // The first of those that wait to be destroyed.
 };
 
 ThreadContext& CurrentThread();

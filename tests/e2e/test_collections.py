@@ -187,3 +187,21 @@ def test_damaged_data_is_an_error(app):
         For i = 1 To 1000 : Set outer = CreateObject("Tavrix.List") : outer.Add d : Set d = outer : Next
         d.Save "deep.bin" : PrintError
     """).lines == [str(len(damaged)), "4005 Data is nested too deeply."]
+
+
+def test_long_chain_of_objects_is_released(app):
+    # Each queue holds the one before it, so the file is flat and yet the last queue owns them all.
+    links = (b"\x09\0" + QUEUE_CLASS + b"\x09\0" + BACK_REFERENCE + struct.pack("<I", n) + END for n in range(1, 50000))
+    app.write("chain.bin", b"\x09\0" + QUEUE_CLASS + END + b"".join(links) + END)
+    assert app.vbs("""
+        Class Witness
+            Sub Class_Terminate() : Print "released" : End Sub
+        End Class
+        Set q = CreateObject("Tavrix.Queue")
+        q.Load "chain.bin"
+        q.GetHead().AddTail New Witness
+        Set last = q.GetTail() : Set q = Nothing
+        Print "loaded"
+        Set last = Nothing
+        Print "went on"
+    """).lines == ["loaded", "released", "went on"]

@@ -127,3 +127,22 @@ def test_other_threads(app):
         Set c = Tavrix.LoadObject("c.wsc")
         jobs.Create "job.wsc" : jobs.Add c : jobs.Close
     """).lines == ["10", "11", "800A04D2 It broke", "no error", "ended", refused, refused, "ended"]
+
+
+def test_main_thread_component_lets_go_of_its_callers_objects(app):
+    write_component(app, "c.wsc", '<method name="Keep"/>', """
+        var kept;
+        function Keep(object) { kept = object; }
+        function OnScriptEnd() { print(kept.Name); }
+    """)
+    assert app.vbs("""
+        Class Thing
+            Public Name
+            Sub Class_Terminate() : Print "released" : End Sub
+        End Class
+        Set c = Tavrix.LoadObject("c.wsc", True)
+        Set t = New Thing : t.Name = "called back"
+        c.Keep t
+        Set t = Nothing : Set c = Nothing
+        Print "went on"
+    """, timeout=20).lines == ["called back", "released", "went on"]

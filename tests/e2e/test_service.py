@@ -77,6 +77,21 @@ def test_life_under_the_service_manager(private_wine, app):
     )
 
 
+def test_stop_before_the_service_has_its_window(private_wine, app):
+    app.write_vbs("main.kiv", EVENTS + """
+        If Shell.Arguments(2) = "-Dispatch" Then
+            Print "loading"
+            Do Until Tavrix.FileSystem.FileExists(Tavrix.MapPath("go")) : Tavrix.Sleep 5 : Loop
+        End If
+        Shell.Service.RunService "Slow"
+    """)
+    app.run("main.kiv", "-install")
+    wait_for_lines(app, "loading")
+    control(app, "Slow", ".SendCommand 1")
+    app.write("go", "")
+    wait_for_lines(app, "start", "stop")
+
+
 def check_listed_program(app, type, key, word):
     app.write_vbs("main.kiv", EVENTS + f'Shell.Service.Type = {type} : Shell.Service.RunService "Listed"')
     app.run("main.kiv", "-install")

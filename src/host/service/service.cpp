@@ -67,7 +67,7 @@ void WINAPI CKivService::ServiceMain(DWORD, char**) {
 }
 
 void WINAPI CKivService::ServiceControlHandler(DWORD code) {
-    if (const HWND window = TheService().window_.handle()) SendMessageA(window, WM_COMMAND, code, 0);
+    TheService().window_.OnControl(code);
 }
 
 void CKivService::StopService() {

@@ -47,6 +47,7 @@ void ServiceWindow::Run() {
     }
 
     status_.Report(SERVICE_RUNNING);
+    if (stop_is_due_) OnCommand(kStop);
     // The window is looked at as well, since a loop inside an event may have taken the WM_QUIT.
     for (MSG message; window_ && GetMessageA(&message, nullptr, 0, 0) > 0;) {
         TranslateMessage(&message);
@@ -57,12 +58,18 @@ void ServiceWindow::Run() {
     MSG quit;
     PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 
+    stop_is_due_ = false;
     status_.Report(SERVICE_STOP_PENDING);
     RaiseEvent(L"OnServiceStop");
 }
 
 void ServiceWindow::OnIconChanged() const {
     if (const HWND window = window_) PostMessageA(window, kChangeIconMessage, 0, 0);
+}
+
+void ServiceWindow::OnControl(DWORD code) {
+    if (code == kStop) stop_is_due_ = true;
+    if (const HWND window = window_) SendMessageA(window, WM_COMMAND, code, 0);
 }
 
 void ServiceWindow::AppendCommand(WORD id, const std::wstring& text) {

@@ -35,6 +35,8 @@ public:
     HWND handle() const { return window_; }
     bool wants_restart() const { return wants_restart_; }
     void OnIconChanged() const;
+    // A control from the service manager. A stop that comes before there is a window closes it as soon as there is.
+    void OnControl(DWORD code);
     // In place of the default commands, when the script does this as it starts.
     void AppendCommand(WORD id, const std::wstring& text);
 
@@ -61,6 +63,7 @@ private:
     std::atomic<HWND> window_ = nullptr;
     std::atomic<bool> has_own_commands_ = false;
     std::atomic<bool> wants_restart_ = false;
+    std::atomic<bool> stop_is_due_ = false;
     std::optional<TrayIcon> tray_;
     std::chrono::steady_clock::time_point next_timer_event_;
     bool in_timer_event_ = false;
