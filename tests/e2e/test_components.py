@@ -55,6 +55,16 @@ def test_members(app, language):
     assert app.js('var c = Tavrix.LoadObject("c.wsc"); c.Twice = 2; print(c.Twice + c.Plain);').lines == ["5"]
 
 
+def test_reading_a_method_runs_it_only_where_functions_are_no_values(app):
+    write_component(app, "js.wsc", '<method name="Act"/>', 'function Act() { print("ran"); }')
+    write_component(app, "vbs.wsc", '<method name="Act"/>', "Function Act() : Act = 7 : End Function", "vbs")
+    assert app.js("""
+        var js = Tavrix.LoadObject("js.wsc"), vbs = Tavrix.LoadObject("vbs.wsc");
+        if (js.Act) js.Act();
+        print(vbs.Act);
+    """).lines == ["ran", "7"]
+
+
 def test_files_that_fail(app):
     app.write("xml.wsc", "<component>\n</Component>")
     app.write("private.wsc", '<component><script language="JScript"/></component>')

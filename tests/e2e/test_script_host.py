@@ -142,6 +142,18 @@ def test_script_object_and_traces(app):
     assert re.fullmatch(f"{stamp}The log was cleared.\n{stamp}\n", "\n".join(run.lines[8:]))
 
 
+@pytest.mark.parametrize("language", ["vbs", "js"])
+def test_script_closes_its_own_script_object(app, language):
+    getattr(app, f"write_{language}")("inner.kiv", 'Owner.Close()\nOwner.Load("never.kiv")')
+    assert app.vbs("""
+        Set s = CreateObject("Tavrix.Script")
+        For i = 1 To 2
+            s.Load "inner.kiv" : s.AddNameItem "Owner", s
+            Print s.Run()
+        Next
+    """).lines == ["0", "0"]
+
+
 def test_raised_errors_have_numbers(app):
     assert app.vbs("""
         On Error Resume Next

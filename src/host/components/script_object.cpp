@@ -186,6 +186,10 @@ HRESULT CKivScriptObject::InvokeMember(DISPID id, const DispatchCall& call) {
         const WORD flags = call.arguments.cArgs == 0 ? DISPATCH_PROPERTYGET : call.flags;
         return CallScript(ids.internal, {flags, call.arguments, call.result, call.exception});
     }
+    if (!member.is_property && call.flags == DISPATCH_PROPERTYGET) {
+        // Only looking at a method must not run it, in a language whose functions are values.
+        if (const HRESULT status = CallScript(ids.internal, call); status != E_NOTIMPL) return status;
+    }
     const DISPID function = call.is_put() ? ids.setter : member.is_property ? ids.getter : ids.internal;
     std::vector<VARIANT> padded = PadArguments(call, member.parameter_count);
     const DISPPARAMS arguments{padded.data(), nullptr, static_cast<UINT>(padded.size()), 0};

@@ -185,10 +185,12 @@ HRESULT ScriptEngine::Call(const std::function<HRESULT()>& action) {
     if (abandoned_) return E_ABORT;
     const ComPtr<ScriptEngine> alive(this);
     HRESULT status = E_ABORT;
+    ++calls_in_progress_;
     if (!Frame(*this, Frame::Escape::kAllowed).Run(action, &status)) {
         abandoned_ = true;
         ++abandoned_on_this_thread;
     }
+    if (--calls_in_progress_ == 0 && close_is_due_) Close();
     return status;
 }
 
@@ -205,6 +207,9 @@ void ScriptEngine::Interrupt(Interruption kind) {
 }
 
 void ScriptEngine::Close() {
+    // An engine that is closed frees the code it is running.
+    close_is_due_ = calls_in_progress_ > 0;
+    if (close_is_due_) return;
     {
         // Closing runs the terminators of the script's objects, and has to get to its end.
         const Frame frame(*this, Frame::Escape::kNever);

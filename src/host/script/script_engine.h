@@ -51,6 +51,7 @@ public:
     // How often that has happened on the calling thread. What such a script held may never be released.
     static unsigned AbandonedOnThisThread();
 
+    // Asked for by the script itself, it happens when the outermost Call is over.
     void Close();
 
 private:
@@ -60,6 +61,8 @@ private:
     const ComPtr<IActiveScriptParse> parser_;
     ComPtr<GlobalMembers> global_members_;
     bool names_are_case_sensitive_ = true;
+    unsigned calls_in_progress_ = 0;
+    bool close_is_due_ = false;
     std::atomic<uint64_t> stopped_at_ = 0;
     std::atomic<bool> abandoned_ = false;
 };
