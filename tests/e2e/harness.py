@@ -158,6 +158,11 @@ class Process:
         return self._process.pid
 
     @property
+    def id(self):
+        """The Unix process id."""
+        return self._process.pid
+
+    @property
     def exit_code(self):
         """The low 8 bits of the exit code, or None while the process runs."""
         return self._process.poll()

@@ -1,6 +1,7 @@
 """Shell.Service: under the service manager, from the registry's lists, and at its tray icon."""
 
-from harness import wait_until, windows_path
+from harness import free_port, wait_until, windows_path
+from web import curl
 
 WM_KEYDOWN, WM_COMMAND, WM_TRAY = 0x100, 0x111, 0x400
 DOWN, ENTER = 0x28, 0x0D
@@ -44,18 +45,26 @@ def registry_value(app, key, name):
 
 
 def test_life_under_the_service_manager(private_wine, app):
-    app.write_vbs("my service.kiv", EVENTS + """
-        Dim ticks
+    port = free_port()
+    app.write("web/a.txt", "served")
+    app.write_vbs("my service.kiv", EVENTS + f"""
+        Dim ticks, web
         Sub OnServiceTimer
             ticks = ticks + 1
+            If ticks = 1 Then
+                Set web = CreateObject("Tavrix.HttpServer")
+                web.AddHost "", "web" : web.Create "127.0.0.1", {port} : web.Start
+            End If
             If ticks = 3 Then Print "ticking" : Shell.Service.LogEvent 4, "All is well"
         End Sub
         Shell.Service.SetTimer 10
         Shell.Service "My Service", "Shown Name", "What it does"
+        If IsObject(web) Then web.Close
         Print "ended"
     """)
     app.run("my service.kiv", "-INSTALL")
     wait_for_lines(app, "start", "ticking")
+    assert curl(f"http://127.0.0.1:{port}/a.txt") == b"served"
     key = r"HKLM\System\CurrentControlSet\Services\My Service"
     assert 'my service.kiv" -Dispatch "My Service"' in registry_value(app, key, "ImagePath")
     assert "Shown Name" in registry_value(app, key, "DisplayName")
