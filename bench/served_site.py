@@ -1,6 +1,7 @@
 """The server that the benchmark and the soak test load: one application, over HTTP and over TLS."""
 
 import contextlib
+import os
 import re
 import resource
 import tempfile
@@ -57,6 +58,8 @@ class ServedSite(Site):
 
 @contextlib.contextmanager
 def served_site():
+    # The tests listen to the engines' remarks, which would be written once for every page.
+    os.environ["WINEDEBUG"] = "fixme-all,fixme-vbscript,fixme-jscript"
     _, most = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (most, most))
     with tempfile.TemporaryDirectory() as folder, contextlib.closing(Wine("x64")) as wine:

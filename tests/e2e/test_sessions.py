@@ -101,6 +101,25 @@ def test_abandon_and_reset(app):
     assert "session end 2" not in site.close().lines
 
 
+def test_a_kept_session_never_reaches_another_visitor(app):
+    site = Site(app).start()
+    site.js('Tavrix("kept") = Session')
+    own = cookie_of(site.js(""))
+    assert site.js('Tavrix("kept").Reset(); Tavrix("kept").Abandon()', Cookie=own).cookies == []
+
+
+def test_reset_neither_recurses_nor_deadlocks_with_the_events(app):
+    site = Site(app, "host.SessionTimeout = 0;")
+    events = """
+        function OnSessionStart() { Session.Reset() }
+        function OnSessionEnd() { if (Session("idle")) { Tavrix("ending") = true; Application.Lock() } }
+    """
+    site.write("global.wsc", js_component(events))
+    site.start().js('Session("idle") = true')
+    page = 'Application.Lock(); while (!Tavrix("ending")) Tavrix.Sleep(5); Session.Reset(); Response.Write("done")'
+    assert site.js(page).text == "done"
+
+
 @pytest.mark.parametrize(
     "page",
     [

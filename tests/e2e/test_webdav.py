@@ -105,3 +105,10 @@ def test_litmus(site, tmp_path, group, total, failing):
     report = subprocess.run(["litmus", site.url + "/dav/"], capture_output=True, text=True, **options).stdout
     assert set(re.findall(r"(\w+)\.+ FAIL", report)) == failing, report
     assert f"of {total} tests run: {total - len(failing)} passed" in report
+
+
+def test_no_new_name_shows_a_script(app):
+    site = Site(app, "host.EnableWrite = true;").start()
+    site.write("a.asp", "")
+    for method, name, status in [("COPY", "a.txt", 403), ("MOVE", "a.txt", 403), ("MOVE", "b.asp", 201)]:
+        assert site.request("/a.asp", method, Destination=f"/{name}").status == status

@@ -32,6 +32,7 @@ public:
     RequestBody body;
     ResponseWriter response;
     Route route;
+    ComPtr<CKivHttpSession> session;  // Null unless a page has asked for one.
 
 private:
     static inline std::atomic<uint64_t> last_serial_ = 0;

@@ -72,21 +72,18 @@ std::vector<ComPtr<CKivHttpHost>> CKivHttpHost::AllIn(const CKivDictionary& cont
 
 void CKivHttpHost::StartApplication() {
     if (started_.exchange(true)) return;
-    ScopedLock lock(lock_);
     FireEvent(*this, L"OnApplicationStart", {.shows_host = true});
     for (const auto& folder : AllIn(*Contents())) folder->StartApplication();
 }
 
 void CKivHttpHost::EndApplication() {
     if (!started_.exchange(false)) return;
-    ScopedLock lock(lock_);
     for (const auto& folder : AllIn(*Contents())) folder->EndApplication();
     while (const auto session = sessions_.TakeOldest()) EndSession(*session);
     FireEvent(*this, L"OnApplicationEnd", {});
 }
 
 void CKivHttpHost::ExpireSessions(std::chrono::sys_seconds now) {
-    ScopedLock lock(lock_);
     // A folder can be attached in several places, even below itself.
     if (!sessions_.AdvanceClock(now)) return;
     const std::chrono::minutes timeout(session_timeout_);
@@ -94,36 +91,33 @@ void CKivHttpHost::ExpireSessions(std::chrono::sys_seconds now) {
     for (const auto& folder : AllIn(*Contents())) folder->ExpireSessions(now);
 }
 
-ComPtr<CKivHttpSession> CKivHttpHost::FindSession(std::string_view id, CKivHttpContext& page) {
-    ComPtr<CKivHttpSession> session;
-    {
-        ScopedLock lock(lock_);
-        if (auto known = sessions_.Touch(id)) return known;
-        session = MakeObject<CKivHttpSession>(SessionTimeout());
-        sessions_.Add(*session);
-    }
+ComPtr<CKivHttpSession> CKivHttpHost::FindSession(std::string_view id, HttpExchange& exchange, CKivHttpContext& page) {
+    const ComPtr<CKivHttpSession> known = sessions_.Touch(id);
+    const auto session = known ? known : MakeObject<CKivHttpSession>(SessionTimeout());
+    exchange.session = session;
+    if (known) return session;
+
+    sessions_.Add(*session);
     // Before the event, which may send the headers or give the session up.
-    SendSessionCookie(session->SessionKey());
-    const CKivHttpSession::PageUse use(session);
+    SendSessionCookie(*session, session->SessionKey());
     FireEvent(*this, L"OnSessionStart", {.page = &page, .session = session.get()});
     return session;
 }
 
-// Not under the host's lock: the page may hold a named lock that an end event is waiting for.
 void CKivHttpHost::AbandonSession(CKivHttpSession& session) {
-    if (sessions_.Remove(session)) SendSessionCookie("");
+    if (sessions_.Remove(session)) SendSessionCookie(session, "");
 }
 
 void CKivHttpHost::ResetSession(CKivHttpSession& session) {
-    if (!CurrentThread().http_exchange) return;
+    if (!CurrentThread().http_exchange || !sessions_.Remove(session)) return;
     {
-        ScopedLock lock(lock_);
-        if (!sessions_.Remove(session)) return;
+        // These events belong to no request, so they can't reset the session in their turn.
+        const ScopedValue no_request(CurrentThread().http_exchange, nullptr);
         EndSession(session);
         sessions_.Add(session);
+        FireEvent(*this, L"OnSessionStart", {.session = &session});
     }
-    FireEvent(*this, L"OnSessionStart", {.session = &session});
-    SendSessionCookie(session.SessionKey());
+    SendSessionCookie(session, session.SessionKey());
 }
 
 void CKivHttpHost::EndSession(CKivHttpSession& session) {
@@ -131,9 +125,10 @@ void CKivHttpHost::EndSession(CKivHttpSession& session) {
     session.Contents()->RemoveAll();
 }
 
-void CKivHttpHost::SendSessionCookie(std::string_view id) const {
+// A page may hold another visitor's session, whose key must never reach its own.
+void CKivHttpHost::SendSessionCookie(const CKivHttpSession& session, std::string_view id) const {
     HttpExchange* exchange = CurrentThread().http_exchange;
-    if (!exchange) return;
+    if (!exchange || exchange->session.get() != &session) return;
     std::string cookie = ApplicationID().append("=").append(id);
     if (const std::string domain = settings()->session_domain; !domain.empty()) cookie += "; domain=" + domain;
     exchange->response.AddRawHeader("Set-Cookie", cookie + "; path=/");

@@ -11,9 +11,11 @@
 namespace tavrix {
 
 class CKivHttpContext;
+class HttpExchange;
 
 // One web application: a virtual host, or a folder of one. Its contents hold its own folders by their keys. Any thread
-// may call; a request goes on with the settings that it began with.
+// may call; a request goes on with the settings that it began with. No event runs under a lock, so events and pages
+// may take named locks as they like.
 class CKivHttpHost : public CKivContents {
 public:
     explicit CKivHttpHost(std::wstring_view root);
@@ -32,7 +34,7 @@ public:
     void ExpireSessions(std::chrono::sys_seconds now);
 
     // The live session of that id, or else a new one, whose start event has run and whose cookie is in the response.
-    ComPtr<CKivHttpSession> FindSession(std::string_view id, CKivHttpContext& page);
+    ComPtr<CKivHttpSession> FindSession(std::string_view id, HttpExchange& exchange, CKivHttpContext& page);
     void AbandonSession(CKivHttpSession& session);
     void ResetSession(CKivHttpSession& session);
 
@@ -70,15 +72,13 @@ private:
     void AttachFolder(std::wstring path, const VARIANT& folder);
 
     void EndSession(CKivHttpSession& session);
-    void SendSessionCookie(std::string_view id) const;
+    void SendSessionCookie(const CKivHttpSession& session, std::string_view id) const;
 
     CriticalSection settings_change_lock_;
     Guarded<std::shared_ptr<const SiteSettings>> settings_;
     std::atomic<LONG> session_timeout_ = 20;
     const ComPtr<CKivApplication> application_ = MakeObject<CKivApplication>();
 
-    // Held while the application starts or ends and while a session ends, and taken before that of any folder.
-    CriticalSection lock_;
     std::atomic<bool> started_ = false;
     SessionTable sessions_{*this};
 };

@@ -1,5 +1,6 @@
 #include "server/http/webdav.h"
 
+#include "core/paths.h"
 #include "platform/temp_file.h"
 #include "platform/windows_family.h"
 #include "server/http/url_path.h"
@@ -85,8 +86,14 @@ std::optional<std::string> DestinationOf(const HttpExchange& exchange) {
 }
 
 HttpStatus CopyOrMove(const HttpExchange& exchange, const std::wstring& source) {
+    const Route& route = exchange.route;
     const std::optional<std::string> destination = DestinationOf(exchange);
-    if (!destination || NamesRoot(exchange.route)) return HttpStatus::kConflict;
+    if (!destination || NamesRoot(route)) return HttpStatus::kConflict;
+    // Under its new name the script would be served as text.
+    const std::string_view name =
+        std::string_view(route.file_path).substr(0, route.file_path.find_last_not_of('\\') + 1);
+    if (route.site->enable_script && IsScriptExtension(name) && !IsScriptExtension(*destination))
+        return HttpStatus::kForbidden;
     const std::wstring target = DiskPathOf(*destination);
     const bool done = exchange.request.method == HttpMethod::kMove
                           ? Rename(source, target)

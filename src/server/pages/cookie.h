@@ -62,6 +62,8 @@ public:
     STDMETHODIMP get_Keys(VARIANT* keys) override;
 
 private:
+    bool IsFreeThreaded() const override { return false; }
+
     class Companion;
 
     template <typename T>

@@ -28,7 +28,7 @@ bool HasSession(const CKivScript& script, const SiteSettings& site) {
 ComPtr<CKivHttpSession> AddSession(HttpExchange& exchange, CKivHttpContext& context, CKivScript& script) {
     CKivHttpHost& host = *exchange.route.application_host;
     const std::string id = CutCookie(exchange.request.cookies, host.application()->ApplicationID());
-    ComPtr<CKivHttpSession> session = host.FindSession(id, context);
+    ComPtr<CKivHttpSession> session = host.FindSession(id, exchange, context);
     script.AddNameItem(L"Session", session.get());
     return session;
 }

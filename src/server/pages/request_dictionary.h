@@ -53,6 +53,8 @@ public:
     STDMETHODIMP get_Keys(VARIANT* keys) override;
 
 private:
+    bool IsFreeThreaded() const override { return false; }
+
     std::optional<Variant> KeyAt(size_t position) const;
 
     const ComPtr<CKivObjectBase> absent_;

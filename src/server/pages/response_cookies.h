@@ -27,6 +27,8 @@ public:
     STDMETHODIMP get_Keys(VARIANT* keys) override { return cookies_->get_Keys(keys); }
 
 private:
+    bool IsFreeThreaded() const override { return false; }
+
     const ComPtr<CKivRequestDictionary> cookies_;
 };
 

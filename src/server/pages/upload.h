@@ -38,6 +38,8 @@ public:
     STDMETHODIMP get_ContentType(BSTR* type) override { return ReturnString(content_type_, type); }
 
 private:
+    bool IsFreeThreaded() const override { return false; }
+
     Variant content_;
     std::wstring file_name_;
     std::wstring content_type_;
