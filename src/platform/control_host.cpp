@@ -41,7 +41,7 @@ std::optional<LRESULT> ControlHost::HandleMessage(UINT message, WPARAM word, LPA
             break;
         case kForwardMessage: {
             const auto object = active();
-            return object && object->TranslateAccelerator(reinterpret_cast<MSG*>(detail)) == S_OK;
+            return object && detail && object->TranslateAccelerator(reinterpret_cast<MSG*>(detail)) == S_OK;
         }
         case WM_DESTROY:
             CloseControl();

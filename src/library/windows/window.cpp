@@ -209,7 +209,7 @@ void CKivWindow::LimitTracking(MINMAXINFO& limits) const {
 
 bool CKivWindow::PassClickToModalWindow(UINT mouse_message) const {
     const CKivWindow* modal = CurrentThread().modal_window;
-    const bool is_click = mouse_message != WM_MOUSEMOVE && mouse_message != WM_MOUSEWHEEL;
+    const bool is_click = mouse_message > WM_MOUSEMOVE && mouse_message != WM_MOUSEWHEEL;
     if (!is_click || !modal || modal == this || IsWindowEnabled(window_)) return false;
     if (modal->window_ == GetForegroundWindow()) return false;
     SetActiveWindow(modal->window_);
@@ -229,7 +229,8 @@ void CKivWindow::RememberFocus() {
 
 void CKivWindow::RestoreFocus() {
     if (!IsChild(window_, focus_child_)) focus_child_ = nullptr;
-    if (focus_child_) SetFocus(focus_child_);
+    // Another window may have become active since the message was posted.
+    if (focus_child_ && GetActiveWindow() == window_) SetFocus(focus_child_);
 }
 
 }  // namespace tavrix
