@@ -1,5 +1,7 @@
 #include "host/service/installation.h"
 
+#include <algorithm>
+
 #include "host/service/service_window.h"
 #include "platform/format.h"
 #include "platform/process.h"

@@ -1,5 +1,7 @@
 #include "system/collections/arguments.h"
 
+#include <ranges>
+
 #include "system/collections/split_text.h"
 
 namespace tavrix {
