@@ -40,6 +40,15 @@ PAGES = {
         note.Value("id") = Number(Request.QueryString("id").Item);
         note.Update();
     """),
+    # Handles are numbered in fours from the lowest free one, so the last of many new ones tells how many there were.
+    "handles.asp": js_page("""
+        for (var files = []; files.length < 500; ) {
+            var file = Server.CreateObject("Tavrix.File");
+            file.Open("site.db");
+            files.push(file);
+        }
+        Response.Write(file.Handle / 4 - files.length);
+    """),
 }
 
 note_ids = itertools.count(1)
@@ -110,15 +119,16 @@ def run_mix(site, count, first_seed):
         list(pool.map(lambda seed: Client(site, first_seed + seed).run(count // CLIENTS), range(CLIENTS)))
     time.sleep(3)
     memory, threads, descriptors = site.usage()
-    print(f"after {count} requests: {memory} KB, {threads} threads, {descriptors} descriptors")
-    return memory, threads, descriptors
+    handles = int(site.request("/handles.asp").text)
+    print(f"after {count} requests: {memory} KB, {threads} threads, {descriptors} descriptors, {handles} handles")
+    return memory, threads, descriptors, handles
 
 
 with served_site() as site:
     for name, page in PAGES.items():
         site.write(name, page)
     # Pools that are still free to grow would look like a leak.
-    site.js(f'Tavrix("server").MaxWorkers = Tavrix("secure").MaxWorkers = {CLIENTS}')
+    site.js(f'Tavrix("server").MaxWorkers = {CLIENTS // 2}; Tavrix("secure").MaxWorkers = {CLIENTS}')
     before = run_mix(site, WARM_UP, 0)
     after = run_mix(site, int(sys.argv[1]) if sys.argv[1:] else 100_000, CLIENTS)
     ended = site.close()
@@ -128,5 +138,5 @@ with served_site() as site:
     assert stored >= set(acknowledged), "acknowledged writes are missing"
     print(f"all {len(acknowledged)} acknowledged writes are stored, and the process ended normally")
     assert after[0] - before[0] < MOST_GROWTH_KB, "memory grew"
-    assert after[1] <= before[1] and after[2] <= before[2], "threads or descriptors grew"
+    assert all(now <= then for now, then in zip(after[1:], before[1:])), "threads, descriptors or handles grew"
     print("steady")

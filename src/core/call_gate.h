@@ -7,8 +7,9 @@ namespace tavrix {
 // The script host's say in every call that a script makes on one of the system's objects.
 class CallGate {
 public:
-    // May leave the calling engine for good instead of returning, and then runs no destructor on the way.
-    virtual void Enter() = 0;
+    // Whether the call may go ahead. May leave the calling engine for good instead of returning, and then runs no
+    // destructor on the way.
+    virtual bool Enter() = 0;
     // Answers the status that the caller gets.
     virtual HRESULT Leave(HRESULT status, VARIANT* result, EXCEPINFO* exception) = 0;
 
@@ -22,7 +23,7 @@ template <typename Invoke>
 HRESULT ThroughCallGate(VARIANT* result, EXCEPINFO* exception, const Invoke& invoke) {
     CallGate* gate = CurrentThread().call_gate;
     if (!gate) return invoke();
-    gate->Enter();
+    if (!gate->Enter()) return E_ABORT;
     return gate->Leave(invoke(), result, exception);
 }
 

@@ -3,7 +3,9 @@
 import contextlib
 import os
 import select
+import socket
 import statistics
+import struct
 import time
 
 import pytest
@@ -94,6 +96,18 @@ def test_limit_and_timeout(server):
         with connect(server.port) as fourth:
             assert ask(fourth, b"hi") == b"hi!"
         assert ask(second, b"waiting to be served is no time-out").endswith(b"!")
+
+
+def test_clients_that_gave_up_in_the_backlog_delay_nobody(server):
+    server("open(); tcp.Stop()")
+    for _ in range(120):
+        with connect(server.port) as client:
+            client.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    server("tcp.Start()")
+    start = time.monotonic()
+    with connect(server.port) as client:
+        assert ask(client, b"hi") == b"hi!"
+    assert time.monotonic() - start < 5
 
 
 def test_stop_and_start(server):

@@ -15,6 +15,10 @@ namespace {
 
 constexpr wchar_t kGlobalMembersName[] = L"Tavrix named items";
 
+// The jump loses all that a JScript engine holds, so its script is first given a few more errors to unwind by. VBScript
+// loses little, and would only resume past them.
+constexpr unsigned kMostRefusals = 8;
+
 // Orders refused interruptions and entries into engines: an interruption concerns only what was running at the time.
 std::atomic<uint64_t> interruption_clock = 0;
 
@@ -93,9 +97,13 @@ public:
     }
 
     // Only a call that comes straight from the engine may jump: below any other lie frames of ours.
-    void Enter() override {
-        if (host_depth_ == 0 && was_told_) __builtin_longjmp(way_out_, 1);
+    bool Enter() override {
+        if (host_depth_ == 0 && was_told_) {
+            if (engine_.is_vbscript_ || ++refusals_ > kMostRefusals) __builtin_longjmp(way_out_, 1);
+            return false;
+        }
         ++host_depth_;
+        return true;
     }
 
     HRESULT Leave(HRESULT status, VARIANT* result, EXCEPINFO* exception) override {
@@ -128,6 +136,7 @@ private:
     ScopedValue<CallGate*> current_;
     unsigned host_depth_ = 0;
     bool was_told_ = false;
+    unsigned refusals_ = 0;
     void* way_out_[5];
 };
 
@@ -141,7 +150,7 @@ ComPtr<ScriptEngine> ScriptEngine::Create(std::string_view language, IActiveScri
         return nullptr;
     }
     auto made = MakeObject<ScriptEngine>(std::move(engine), std::move(parser));
-    made->names_are_case_sensitive_ = !StartsWithNoCase(language, "VBS");
+    made->is_vbscript_ = StartsWithNoCase(language, "VBS");
     return made;
 }
 
@@ -156,7 +165,7 @@ void ScriptEngine::AddNamedItem(const std::wstring& name, IDispatch* object) {
         return;
     }
     if (!global_members_) {
-        global_members_ = MakeObject<GlobalMembers>(names_are_case_sensitive_);
+        global_members_ = MakeObject<GlobalMembers>(!is_vbscript_);
         engine_->AddNamedItem(kGlobalMembersName, SCRIPTITEM_GLOBALMEMBERS);
     }
     global_members_->Set(name, object);

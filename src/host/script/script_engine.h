@@ -16,7 +16,7 @@ class GlobalMembers;
 // One Active Scripting engine, and the only place that knows where Wine's engines differ from those of Windows:
 //
 //  1. They can't be interrupted. The call on one of our objects during which a script was ended then fails, which
-//     unwinds the script; one that swallows the error and calls again is left by a jump, and is never entered again.
+//     unwinds the script; one that swallows the error and keeps calling is left by a jump, and is never entered again.
 //  2. They can't assign to a named item's default member, so there the names are properties of one global item.
 //  3. They don't turn an exception's 16-bit code into an error number, so there it gets one.
 //
@@ -60,7 +60,7 @@ private:
     const ComPtr<IActiveScript> engine_;
     const ComPtr<IActiveScriptParse> parser_;
     ComPtr<GlobalMembers> global_members_;
-    bool names_are_case_sensitive_ = true;
+    bool is_vbscript_ = false;
     unsigned calls_in_progress_ = 0;
     bool close_is_due_ = false;
     std::atomic<uint64_t> stopped_at_ = 0;

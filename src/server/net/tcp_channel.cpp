@@ -63,7 +63,8 @@ std::shared_ptr<TcpChannel> TcpChannel::Accept() {
         const int error = WSAGetLastError();
         if (error == WSAEINTR || error == WSAEINVAL || error == WSAENOTSOCK) break;
         // A client that gave up affects no other, but a shortage of handles or memory lasts.
-        if (error != WSAECONNRESET && !interrupted_) Sleep(kAcceptRetryMilliseconds);
+        const bool client_gave_up = error == WSAECONNRESET || error == WSAECONNABORTED || error == WSAENOTCONN;
+        if (!client_gave_up && !interrupted_) Sleep(kAcceptRetryMilliseconds);
     }
     return nullptr;
 }
