@@ -10,6 +10,7 @@
 
 #include "core/automation_date.h"
 #include "core/http_date.h"
+#include "core/line_buffer.h"
 #include "core/path_builder.h"
 #include "core/paths.h"
 #include "core/url_coding.h"
@@ -25,7 +26,6 @@
 #include "server/http/byte_range.h"
 #include "server/http/request_head.h"
 #include "server/http/url_path.h"
-#include "server/net/receive_buffer.h"
 #include "server/pages/browser_table.h"
 #include "server/pages/form_text.h"
 #include "server/pages/multipart.h"
@@ -64,7 +64,7 @@ std::wstring WidenLatin1(std::string_view text) {
 
 void FuzzRequestHead(Input input) {
     constexpr size_t kPacketSize = 37;
-    ReceiveBuffer buffer;
+    LineBuffer buffer(kPacketSize);
     RequestHeadParser parser;
     std::string line;
     while (parser.WantsMore() && !input.bytes.empty()) {

@@ -1,7 +1,5 @@
 #include "core/simple_dictionary.h"
 
-#include "core/enumerator.h"
-
 namespace tavrix {
 
 const InterfaceRow kSimpleDictionaryMembers[] = {
@@ -42,39 +40,9 @@ HRESULT CKivSimpleDictionary::get_Item(VARIANT key, VARIANT* value) {
     return entries_.GetItem(key, value);
 }
 
-HRESULT CKivSimpleDictionary::get__NewEnum(IUnknown** enumerator) {
-    return MakeEnumerator(this, &CKivSimpleDictionary::KeyAt).CopyTo(enumerator);
-}
-
-HRESULT CKivSimpleDictionary::get_Count(LONG* count) {
-    ScopedLock lock(lock_);
-    *count = static_cast<LONG>(entries_.size());
-    return S_OK;
-}
-
-HRESULT CKivSimpleDictionary::get_Key(VARIANT key, VARIANT* name) {
-    ScopedLock lock(lock_);
-    return entries_.GetKey(key, name);
-}
-
 HRESULT CKivSimpleDictionary::Exists(VARIANT key, VariantBool* exists) {
     ScopedLock lock(lock_);
     return entries_.Exists(key, exists);
-}
-
-HRESULT CKivSimpleDictionary::get_Items(VARIANT* items) {
-    ScopedLock lock(lock_);
-    return entries_.Items().MoveTo(items);
-}
-
-HRESULT CKivSimpleDictionary::get_Keys(VARIANT* keys) {
-    ScopedLock lock(lock_);
-    return entries_.Keys().MoveTo(keys);
-}
-
-std::optional<Variant> CKivSimpleDictionary::KeyAt(size_t position) const {
-    ScopedLock lock(lock_);
-    return entries_.KeyAt(position);
 }
 
 }  // namespace tavrix

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "core/no_case_map.h"
-#include "core/object_base.h"
-#include "platform/lock.h"
+#include "core/keyed_object.h"
 
 namespace tavrix {
 
@@ -20,7 +18,7 @@ struct ISimpleDictionary : IDispatch {
 };
 
 // Named values that its owner writes and scripts only read, from any thread.
-class CKivSimpleDictionary : public Scriptable<ISimpleDictionary> {
+class CKivSimpleDictionary : public KeyedObject<ISimpleDictionary, Variant> {
 public:
     static constexpr CLSID kClassId = ClassId("SimpleDictionary");
 
@@ -32,18 +30,7 @@ public:
     void Remove(std::wstring_view name);
 
     STDMETHODIMP get_Item(VARIANT key, VARIANT* value) override;
-    STDMETHODIMP get__NewEnum(IUnknown** enumerator) override;
-    STDMETHODIMP get_Count(LONG* count) override;
-    STDMETHODIMP get_Key(VARIANT key, VARIANT* name) override;
     STDMETHODIMP Exists(VARIANT key, VariantBool* exists) override;
-    STDMETHODIMP get_Items(VARIANT* items) override;
-    STDMETHODIMP get_Keys(VARIANT* keys) override;
-
-private:
-    std::optional<Variant> KeyAt(size_t position) const;
-
-    mutable CriticalSection lock_;
-    KeyedCollection<> entries_;
 };
 
 }  // namespace tavrix

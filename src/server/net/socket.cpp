@@ -147,7 +147,7 @@ size_t CKivSocket::Receive(TcpChannel& channel, std::span<uint8_t> buffer) {
 
 // Answers the block as it arrived, which is empty when the connection has ended.
 ByteSpan CKivSocket::Refill(TcpChannel& channel) {
-    ReceiveBuffer& buffer = channel.buffer();
+    LineBuffer& buffer = channel.buffer();
     const size_t count = Receive(channel, buffer.space());
     buffer.SetReceived(count);
     return buffer.space().first(count);

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "core/line_buffer.h"
 #include "core/tls_context.h"
 #include "platform/sockets.h"
-#include "server/net/receive_buffer.h"
 
 namespace tavrix {
 
@@ -51,7 +51,7 @@ public:
     bool is_listening() const { return is_listening_; }
     SOCKET handle() const { return socket_.get(); }
     const Endpoint& remote() const { return remote_; }
-    ReceiveBuffer& buffer() { return buffer_; }
+    LineBuffer& buffer() { return buffer_; }
 
 private:
     bool AttachTls(TlsSession session);
@@ -62,7 +62,7 @@ private:
     bool is_listening_ = false;
     std::atomic<bool> interrupted_ = false;
     TlsSession tls_;
-    ReceiveBuffer buffer_;
+    LineBuffer buffer_{/*capacity=*/4096};
 };
 
 }  // namespace tavrix

@@ -1,6 +1,5 @@
 #include "server/pages/cookie.h"
 
-#include "core/enumerator.h"
 #include "server/http/response_writer.h"
 #include "server/http/url_text.h"
 #include "server/pages/expiry_date.h"
@@ -88,15 +87,15 @@ ComPtr<CKivReadCookie> CKivReadCookie::SharedEmpty() {
 
 void CKivReadCookie::Parse(std::string_view text) {
     ScopedLock lock(lock_);
-    sub_keys_ = {};
-    for (const auto& [name, value] : SplitSubKeys(text)) sub_keys_.SetAt(DecodeUrlText(name)) = DecodeUrlText(value);
-    value_ = sub_keys_.empty() ? DecodeUrlText(text) : Widen(text);
+    entries_ = {};
+    for (const auto& [name, value] : SplitSubKeys(text)) entries_.SetAt(DecodeUrlText(name)) = DecodeUrlText(value);
+    value_ = entries_.empty() ? DecodeUrlText(text) : Widen(text);
 }
 
 std::optional<std::string> CKivReadCookie::FormatIfChanged(std::wstring_view name) const {
     ScopedLock lock(lock_);
     if (!changed_) return std::nullopt;
-    std::string line = Encode(name) + "=" + (sub_keys_.empty() ? Encode(value_) : Narrow(value_));
+    std::string line = Encode(name) + "=" + (entries_.empty() ? Encode(value_) : Narrow(value_));
     if (!expires_.empty()) line += "; expires=" + expires_;
     if (!domain_.empty()) line += "; domain=" + domain_;
     line += "; path=" + path_;
@@ -118,12 +117,12 @@ HRESULT CKivReadCookie::SetItem(const VARIANT& key, std::wstring_view text) {
     if (!IsMissing(key)) RETURN_IF_FAILED(VariantToString(key, &name));
     ScopedLock lock(lock_);
     if (IsMissing(key)) {
-        sub_keys_ = {};
+        entries_ = {};
         return Change(value_, std::wstring(text));
     }
-    sub_keys_.SetAt(name) = text;
+    entries_.SetAt(name) = text;
     std::string pairs;
-    for (const auto& [sub_key, value] : sub_keys_.entries()) {
+    for (const auto& [sub_key, value] : entries_.entries()) {
         pairs += (pairs.empty() ? "" : "&") + Encode(sub_key) + "=" + Encode(value);
     }
     return Change(value_, Widen(pairs));
@@ -132,44 +131,14 @@ HRESULT CKivReadCookie::SetItem(const VARIANT& key, std::wstring_view text) {
 HRESULT CKivReadCookie::get_Item(VARIANT key, VARIANT* value) {
     ScopedLock lock(lock_);
     if (IsMissing(key)) return Variant(value_).MoveTo(value);
-    RETURN_IF_FAILED(sub_keys_.GetItem(key, value));
+    RETURN_IF_FAILED(entries_.GetItem(key, value));
     return S_OK;
 }
 
 HRESULT CKivReadCookie::get_HasKeys(VariantBool* has_keys) {
     ScopedLock lock(lock_);
-    *has_keys = ToVariantBool(!sub_keys_.empty());
+    *has_keys = ToVariantBool(!entries_.empty());
     return S_OK;
-}
-
-HRESULT CKivReadCookie::get__NewEnum(IUnknown** enumerator) {
-    return MakeEnumerator(this, &CKivReadCookie::KeyAt).CopyTo(enumerator);
-}
-
-HRESULT CKivReadCookie::get_Count(LONG* count) {
-    ScopedLock lock(lock_);
-    *count = static_cast<LONG>(sub_keys_.size());
-    return S_OK;
-}
-
-HRESULT CKivReadCookie::get_Key(VARIANT key, VARIANT* name) {
-    ScopedLock lock(lock_);
-    return sub_keys_.GetKey(key, name);
-}
-
-HRESULT CKivReadCookie::get_Items(VARIANT* items) {
-    ScopedLock lock(lock_);
-    return sub_keys_.Items().MoveTo(items);
-}
-
-HRESULT CKivReadCookie::get_Keys(VARIANT* keys) {
-    ScopedLock lock(lock_);
-    return sub_keys_.Keys().MoveTo(keys);
-}
-
-std::optional<Variant> CKivReadCookie::KeyAt(size_t position) const {
-    ScopedLock lock(lock_);
-    return sub_keys_.KeyAt(position);
 }
 
 }  // namespace tavrix

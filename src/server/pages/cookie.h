@@ -3,9 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/no_case_map.h"
-#include "core/object_base.h"
-#include "platform/lock.h"
+#include "core/keyed_object.h"
 
 namespace tavrix {
 
@@ -37,8 +35,9 @@ struct IWriteCookie : IDispatch {
     STDMETHOD(get_Keys)(VARIANT* keys) = 0;
 };
 
-// One cookie, with a whole value or with sub-keys. Scripts change it through a companion. Any thread may call.
-class CKivReadCookie : public Scriptable<IReadCookie> {
+// One cookie, with a whole value or with sub-keys, which are its entries. Scripts change it through a companion. Any
+// thread may call.
+class CKivReadCookie : public KeyedObject<IReadCookie, std::wstring> {
 public:
     // The one empty cookie that stands for every absent name.
     static ComPtr<CKivReadCookie> SharedEmpty();
@@ -55,11 +54,6 @@ public:
 
     STDMETHODIMP get_Item(VARIANT key, VARIANT* value) override;
     STDMETHODIMP get_HasKeys(VariantBool* has_keys) override;
-    STDMETHODIMP get__NewEnum(IUnknown** enumerator) override;
-    STDMETHODIMP get_Count(LONG* count) override;
-    STDMETHODIMP get_Key(VARIANT key, VARIANT* name) override;
-    STDMETHODIMP get_Items(VARIANT* items) override;
-    STDMETHODIMP get_Keys(VARIANT* keys) override;
 
 private:
     bool IsFreeThreaded() const override { return false; }
@@ -69,10 +63,7 @@ private:
     template <typename T>
     HRESULT Change(T& attribute, T value);
     HRESULT SetItem(const VARIANT& key, std::wstring_view text);
-    std::optional<Variant> KeyAt(size_t position) const;
 
-    mutable CriticalSection lock_;
-    KeyedCollection<std::wstring> sub_keys_;
     std::wstring value_;  // With sub-keys, their encoded pairs.
     std::string expires_;
     std::string domain_;

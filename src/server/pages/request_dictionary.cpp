@@ -1,7 +1,5 @@
 #include "server/pages/request_dictionary.h"
 
-#include "core/enumerator.h"
-
 namespace tavrix {
 
 const InterfaceRow kRequestDictionaryMembers[] = {
@@ -35,39 +33,9 @@ HRESULT CKivRequestDictionary::get_Item(VARIANT key, VARIANT* value) {
     return status == S_FALSE ? Variant(absent_).MoveTo(value) : status;
 }
 
-HRESULT CKivRequestDictionary::get__NewEnum(IUnknown** enumerator) {
-    return MakeEnumerator(this, &CKivRequestDictionary::KeyAt).CopyTo(enumerator);
-}
-
-HRESULT CKivRequestDictionary::get_Count(LONG* count) {
-    ScopedLock lock(lock_);
-    *count = static_cast<LONG>(entries_.size());
-    return S_OK;
-}
-
-HRESULT CKivRequestDictionary::get_Key(VARIANT key, VARIANT* name) {
-    ScopedLock lock(lock_);
-    return entries_.GetKey(key, name);
-}
-
 HRESULT CKivRequestDictionary::Exists(VARIANT key, VariantBool* exists) {
     ScopedLock lock(lock_);
     return entries_.Exists(key, exists);
-}
-
-HRESULT CKivRequestDictionary::get_Items(VARIANT* items) {
-    ScopedLock lock(lock_);
-    return entries_.Items().MoveTo(items);
-}
-
-HRESULT CKivRequestDictionary::get_Keys(VARIANT* keys) {
-    ScopedLock lock(lock_);
-    return entries_.Keys().MoveTo(keys);
-}
-
-std::optional<Variant> CKivRequestDictionary::KeyAt(size_t position) const {
-    ScopedLock lock(lock_);
-    return entries_.KeyAt(position);
 }
 
 }  // namespace tavrix

@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "core/no_case_map.h"
-#include "core/object_base.h"
-#include "platform/lock.h"
+#include "core/keyed_object.h"
 
 namespace tavrix {
 
@@ -23,7 +21,7 @@ struct IRequestDictionary : IDispatch {
 
 // One collection of a request: value objects of one class, by name or by position from 1. It owns all that it shows,
 // so a script may keep it and share it with other threads.
-class CKivRequestDictionary : public Scriptable<IRequestDictionary> {
+class CKivRequestDictionary : public KeyedObject<IRequestDictionary, ComPtr<CKivObjectBase>> {
 public:
     // `absent` is the answer for every name that it lacks, and `raw_text` the answer without a name.
     explicit CKivRequestDictionary(ComPtr<CKivObjectBase> absent, std::wstring raw_text = {})
@@ -45,22 +43,13 @@ public:
     std::vector<std::pair<std::wstring, ComPtr<CKivObjectBase>>> Snapshot() const;
 
     STDMETHODIMP get_Item(VARIANT key, VARIANT* value) override;
-    STDMETHODIMP get__NewEnum(IUnknown** enumerator) override;
-    STDMETHODIMP get_Count(LONG* count) override;
-    STDMETHODIMP get_Key(VARIANT key, VARIANT* name) override;
     STDMETHODIMP Exists(VARIANT key, VariantBool* exists) override;
-    STDMETHODIMP get_Items(VARIANT* items) override;
-    STDMETHODIMP get_Keys(VARIANT* keys) override;
 
 private:
     bool IsFreeThreaded() const override { return false; }
 
-    std::optional<Variant> KeyAt(size_t position) const;
-
     const ComPtr<CKivObjectBase> absent_;
     const std::wstring raw_text_;
-    mutable CriticalSection lock_;
-    KeyedCollection<ComPtr<CKivObjectBase>> entries_;
 };
 
 }  // namespace tavrix

@@ -27,9 +27,8 @@ HRESULT BufferedStream::Read(void* buffer, ULONG count, ULONG* read) {
     if (!buffer) return count == 0 ? S_OK : STG_E_INVALIDPOINTER;
     return busy_.Run([&] {
         RETURN_IF_FAILED(ResolvePendingTerminator());
-        if (buffer_.unread().empty()) return DeviceRead(buffer, count, &size);
-        size = static_cast<ULONG>(buffer_.unread().copy(static_cast<char*>(buffer), count));
-        buffer_.Consume(size);
+        if (buffer_.empty()) return DeviceRead(buffer, count, &size);
+        size = static_cast<ULONG>(buffer_.Take({static_cast<uint8_t*>(buffer), count}));
         return S_OK;
     });
 }
@@ -43,7 +42,7 @@ HRESULT BufferedStream::Write(const void* buffer, ULONG count, ULONG* written) {
     if (device().type != StreamType::kDiskFile) return CatchStatus(write);
     return busy_.Run([&] {
         // The file's own position is ahead of where its reader stands.
-        if (!buffer_.unread().empty() || buffer_.terminator_pending()) {
+        if (!buffer_.empty() || buffer_.has_pending_line_end()) {
             RETURN_IF_FAILED(SeekStream(this, 0, STREAM_SEEK_CUR));
         }
         return write();
@@ -53,12 +52,12 @@ HRESULT BufferedStream::Write(const void* buffer, ULONG count, ULONG* written) {
 HRESULT BufferedStream::Seek(LARGE_INTEGER offset, DWORD origin, ULARGE_INTEGER* position) {
     return busy_.Run([&] {
         if (origin == STREAM_SEEK_CUR) {
-            if (buffer_.terminator_pending()) {
+            if (buffer_.has_pending_line_end()) {
                 // A device that can't seek says so before a read could wait on it.
                 RETURN_IF_FAILED(AskDevice(E_HANDLE, &IStream::Seek, LARGE_INTEGER{}, STREAM_SEEK_CUR, nullptr));
                 RETURN_IF_FAILED(Refill());
             }
-            offset.QuadPart -= static_cast<LONGLONG>(buffer_.unread().size());
+            offset.QuadPart -= static_cast<LONGLONG>(buffer_.available());
         }
         RETURN_IF_FAILED(AskDevice(E_HANDLE, &IStream::Seek, offset, origin, position));
         buffer_.Clear();
@@ -133,7 +132,7 @@ HRESULT BufferedStream::IsAtEnd(bool* at_end) {
     *at_end = false;
     return busy_.Run([&] {
         RETURN_IF_FAILED(ResolvePendingTerminator());
-        return buffer_.unread().empty() ? DeviceEndOfStream(at_end) : S_OK;
+        return buffer_.empty() ? DeviceEndOfStream(at_end) : S_OK;
     });
 }
 
@@ -151,24 +150,24 @@ HRESULT BufferedStream::ReadCharacters(size_t count, std::string* bytes) {
 
 HRESULT BufferedStream::ReadToEnd(std::string* bytes) {
     return Collect(bytes, [&] {
-        if (bytes->size() + buffer_.unread().size() > INT_MAX) throw StatusError(DISP_E_OVERFLOW);
+        if (bytes->size() + buffer_.available() > INT_MAX) throw StatusError(DISP_E_OVERFLOW);
         bytes->append(buffer_.unread());
-        buffer_.Consume(buffer_.unread().size());
+        buffer_.Consume(buffer_.available());
         return false;
     });
 }
 
 // Answers S_FALSE at the end of the data.
 HRESULT BufferedStream::Refill() {
-    const std::span<char> room = buffer_.Reserve();
+    const std::span<uint8_t> room = buffer_.space();
     ULONG read = 0;
     RETURN_IF_FAILED(DeviceRead(room.data(), static_cast<ULONG>(room.size()), &read));
-    buffer_.Commit(read);
+    buffer_.SetReceived(read);
     return read > 0 ? S_OK : S_FALSE;
 }
 
 HRESULT BufferedStream::ResolvePendingTerminator() {
-    return buffer_.terminator_pending() ? Refill() : S_OK;
+    return buffer_.has_pending_line_end() ? Refill() : S_OK;
 }
 
 HRESULT BufferedStream::Collect(std::string* bytes, const std::function<bool()>& take) {

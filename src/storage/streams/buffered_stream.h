@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "core/line_buffer.h"
 #include "core/object_base.h"
 #include "storage/streams/busy_lock.h"
 #include "storage/streams/handle_stream.h"
-#include "storage/streams/line_buffer.h"
 
 namespace tavrix {
 
@@ -82,7 +82,7 @@ private:
 
     Guarded<Device> device_;
     StreamBusyLock busy_;
-    LineBuffer buffer_;
+    LineBuffer buffer_{/*capacity=*/1024};
 };
 
 }  // namespace tavrix

@@ -1,27 +1,30 @@
 // Free of Windows headers.
 #pragma once
 
-#include <array>
 #include <string>
+#include <vector>
 
 #include "platform/bytes.h"
+#include "platform/scope.h"
 
 namespace tavrix {
 
-// The bytes of a connection that have arrived and are not yet consumed, and the rule that cuts them into lines: CR LF,
-// LF CR, a lone CR and a lone LF each end one, even when a pair is split between two receives.
-class ReceiveBuffer {
+// The bytes that a connection or a stream has read ahead of its reader, and the rule that cuts them into lines: CR LF,
+// LF CR, a lone CR and a lone LF each end one, even when a pair is split between two reads.
+class LineBuffer : NonCopyable {
 public:
-    static constexpr size_t kSize = 4096;
+    explicit LineBuffer(size_t capacity) : capacity_(capacity) {}
 
+    std::string_view unread() const { return AsText(unread_); }
+    void Consume(size_t count) { unread_ = unread_.subspan(count); }
     size_t available() const { return unread_.size(); }
     bool empty() const { return unread_.empty(); }
 
     // Whether the next byte to arrive may be the second half of a line end, and so must come through this buffer.
     bool has_pending_line_end() const { return pending_line_end_ != 0; }
 
-    // An empty buffer is refilled by receiving into space() and then telling it how much came. It can be empty still.
-    std::span<uint8_t> space() { return bytes_; }
+    // An empty buffer is refilled by reading into space() and then telling it how much came. It can be empty still.
+    std::span<uint8_t> space();
     void SetReceived(size_t count);
 
     // Moves bytes to the destination and answers their number.
@@ -29,14 +32,15 @@ public:
 
     // Moves bytes to the end of `line`, dropping those that would make it longer than `limit`. True when the line's
     // end was among them.
-    bool TakeLine(std::string& line, size_t limit);
+    bool TakeLine(std::string& line, size_t limit = SIZE_MAX);
 
     void Clear();
 
 private:
     void FinishLineEnd();
 
-    std::array<uint8_t, kSize> bytes_;
+    const size_t capacity_;
+    std::vector<uint8_t> bytes_;  // Allocated at the first refill.
     ByteSpan unread_;
     uint8_t pending_line_end_ = 0;
 };
