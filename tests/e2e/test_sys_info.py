@@ -68,7 +68,10 @@ def test_gathers_what_the_platform_can_answer(app):
         return [value for name, value in items.items() if name.startswith(prefix)]
 
     assert {"tavrix.exe", "kernel32.dll"} <= {module.rpartition("\\")[2].lower() for module in numbered("Module_")}
-    assert abs(int(items["RAM"][:-1]) - os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE") / 2**20) < 2
+    megabytes = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE") / 2**20
+    # The 32-bit emulator cuts the machine's count of bytes to 32 bits.
+    possible = [megabytes, megabytes % 4096] if app.arch == "x86" else [megabytes]
+    assert any(abs(int(items["RAM"][:-1]) - size) < 2 for size in possible)
     hardware_addresses = {path.read_text().strip().upper() for path in Path("/sys/class/net").glob("*/address")}
     assert set(numbered("NIC_")) <= hardware_addresses
     own_addresses = re.findall(r"(\S+)\n +/32 host LOCAL", Path("/proc/net/fib_trie").read_text())

@@ -1,6 +1,8 @@
 #include "storage/database/sql_statement.h"
 
+#include <bit>
 #include <charconv>
+#include <limits>
 #include <new>
 
 #include "core/automation_date.h"
@@ -14,12 +16,14 @@ namespace {
 // In the narrowest type that holds it exactly, since not every engine knows 64-bit integers.
 Variant IntegerValue(int64_t number) {
     if (std::in_range<LONG>(number)) return Variant(static_cast<LONG>(number));
-    const auto real = static_cast<double>(number);
-    if (real < 0x1p63 && static_cast<int64_t>(real) == number) return Variant(real);
+    // By counting bits: in 32-bit code a conversion there and back can stay in a register that loses none.
+    const uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number) : number;
+    const bool is_exact = magnitude >> std::countr_zero(magnitude) >> std::numeric_limits<double>::digits == 0;
+    if (is_exact) return Variant(static_cast<double>(number));
 
     Variant decimal;
     decimal.decVal.sign = number < 0 ? DECIMAL_NEG : 0;
-    decimal.decVal.Lo64 = number < 0 ? 0 - static_cast<uint64_t>(number) : number;
+    decimal.decVal.Lo64 = magnitude;
     decimal.vt = VT_DECIMAL;
     return decimal;
 }
