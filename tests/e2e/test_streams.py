@@ -3,9 +3,11 @@
 import contextlib
 import os
 import pty
+import re
 import struct
 import termios
 import tty
+from pathlib import Path
 
 from components import UNTIL, write_job
 from harness import windows_path
@@ -66,6 +68,18 @@ def test_memory_spills_to_disk(app):
         ("memory().Size = 9000, s.Position = 8998, hex(s.Read())", "0000"),
         ("s.Position = 4294967296", "error 8002000A"),
     ], SETUP)  # fmt: skip
+
+
+def test_a_stream_holds_no_more_memory_than_its_limit(app):
+    script = app.start_js("""
+        var stream = new ActiveXObject("Tavrix.Stream"), block = new Array(50001).join("x");
+        stream.Open();
+        while (stream.Size < 3e8) stream.Write(block);
+        print("written");
+        Tavrix.Sleep(60000);
+    """).wait_for_line("written")
+    peak_kb = re.search(r"VmHWM:\s+(\d+)", Path(f"/proc/{script.id}/status").read_text())[1]
+    assert int(peak_kb) < 200_000
 
 
 def test_copying_attaching_and_storing(app):

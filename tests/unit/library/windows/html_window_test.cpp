@@ -7,9 +7,11 @@
 #include <gmock/gmock.h>
 
 #include <deque>
+#include <fstream>
 #include <functional>
 
 #include "platform/dispatch_call.h"
+#include "platform/temp_file.h"
 
 namespace tavrix {
 namespace {
@@ -197,6 +199,26 @@ TEST_F(HtmlWindow, TheUserIsHeldToItsLimits) {
     window->put_AllowClose(kVariantFalse);
     SendMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(frame));
+}
+
+TEST_F(HtmlWindow, TheIconIsMadeFromAPicture) {
+    constexpr uint32_t kPixelsAt = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    const std::array<uint32_t, 5 * 3> pixels{};
+    const BITMAPFILEHEADER file_header{0x4D42, kPixelsAt + sizeof pixels, 0, 0, kPixelsAt};
+    const BITMAPINFOHEADER header{sizeof header, 5, 3, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::wstring path;
+    ASSERT_EQ(MakeTemporaryName(&path), S_OK);
+    std::ofstream(path.c_str(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(&file_header), sizeof file_header)
+        .write(reinterpret_cast<const char*>(&header), sizeof header)
+        .write(reinterpret_cast<const char*>(&pixels), sizeof pixels);
+
+    window->put_Icon(Bstr(path).get());
+    ICONINFO icon{};
+    ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(SendMessageA(HandleOf(*window), WM_GETICON, ICON_BIG, 0)), &icon));
+    BITMAP colors{};
+    GetObjectA(icon.hbmColor, sizeof colors, &colors);
+    EXPECT_EQ(std::pair(colors.bmWidth, colors.bmHeight), std::pair(5L, 3L));
 }
 
 TEST(Window, TakesItsClassWithIt) {
