@@ -40,9 +40,4 @@ struct ThreadContext {
 
 ThreadContext& CurrentThread();
 
-// Unique to the calling thread for as long as it lives.
-inline const void* GetThreadToken() {
-    return &CurrentThread().storage;
-}
-
 }  // namespace tavrix

@@ -58,4 +58,8 @@ HRESULT CheckPath(std::wstring_view path) {
     return path.find(L'\0') == std::wstring_view::npos ? S_OK : Win32Status(ERROR_INVALID_NAME);
 }
 
+bool RemoveFile(const std::wstring& path) {
+    return CallNarrowOrWide(DeleteFileA, DeleteFileW, path.c_str());
+}
+
 }  // namespace tavrix

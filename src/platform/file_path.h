@@ -20,4 +20,7 @@ HRESULT SystemFolder(std::wstring* path);
 // Refuses a path that holds a NUL, which the platform would take for the end of another file's name.
 HRESULT CheckPath(std::wstring_view path);
 
+// False, with the thread's last error, when the platform refuses.
+bool RemoveFile(const std::wstring& path);
+
 }  // namespace tavrix

@@ -33,7 +33,7 @@ HRESULT CreateTemporaryFile(DWORD access, DWORD share, SECURITY_ATTRIBUTES* secu
                                  flags | FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_TEMPORARY, nullptr));
     if (*file) return S_OK;
     const HRESULT status = LastErrorStatus();
-    CallNarrowOrWide(DeleteFileA, DeleteFileW, path.c_str());
+    RemoveFile(path);
     return status;
 }
 

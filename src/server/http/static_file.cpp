@@ -1,5 +1,6 @@
 #include "server/http/static_file.h"
 
+#include "core/http_date.h"
 #include "server/http/byte_range.h"
 #include "server/http/content_type.h"
 #include "server/http/url_text.h"

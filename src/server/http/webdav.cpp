@@ -1,6 +1,7 @@
 #include "server/http/webdav.h"
 
 #include "core/paths.h"
+#include "platform/file_path.h"
 #include "platform/temp_file.h"
 #include "platform/windows_family.h"
 #include "server/http/url_path.h"
@@ -20,10 +21,6 @@ bool IsRoot(std::wstring_view path_below_root) {
 
 bool NamesRoot(const Route& route) {
     return IsRoot(std::wstring_view(route.site_path).substr(route.folder_key.size()));
-}
-
-bool RemoveFile(const std::wstring& path) {
-    return CallNarrowOrWide(DeleteFileA, DeleteFileW, path.c_str());
 }
 
 bool Rename(const std::wstring& from, const std::wstring& to) {

@@ -20,7 +20,6 @@ public:
 
     bool IsOpen() const { return channel() != nullptr; }
     bool HasTls() const;
-    bool HasNoPendingInput() const { return DataAvailable() == 0; }
 
     // Null when closed. Overlapped I/O holds it until the transfer has completed.
     std::shared_ptr<TcpChannel> channel() const;

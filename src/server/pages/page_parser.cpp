@@ -112,8 +112,4 @@ std::vector<PagePiece> ParsePage(std::string_view page) {
     return PageParser(page).Parse();
 }
 
-int CountLineEnds(std::string_view text) {
-    return static_cast<int>(std::ranges::count(text, LineEndOf(text)));
-}
-
 }  // namespace tavrix

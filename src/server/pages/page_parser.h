@@ -28,7 +28,4 @@ struct PagePiece {
 // The pieces are views of the page.
 std::vector<PagePiece> ParsePage(std::string_view page);
 
-// The number of line ends in the text; the first CR or LF decides which of the two is counted.
-int CountLineEnds(std::string_view text);
-
 }  // namespace tavrix

@@ -38,14 +38,10 @@ void WriteOut(SourceFile& member, const std::wstring& path) {
     member.CopyTo(copy);
 }
 
-void Delete(const std::wstring& path) {
-    CallNarrowOrWide(DeleteFileA, DeleteFileW, path.c_str());
-}
-
 UniqueHandle OpenTemporaryCopy(SourceFile& member, OpenRequest request) {
     std::wstring copy;
     ThrowIfFailed(MakeTemporaryName(&copy));
-    ScopeExit discard([&] { Delete(copy); });
+    ScopeExit discard([&] { RemoveFile(copy); });
     WriteOut(member, copy);
     request.flags |= FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_TEMPORARY;
     UniqueHandle file = OpenExisting(copy, request);
@@ -61,7 +57,7 @@ UniqueHandle OpenLastingCopy(SourceFile& member, const std::wstring& path, size_
     }
     std::wstring copy;
     ThrowIfFailed(MakeTemporaryNameIn(path.substr(0, path.rfind(L'\\') + 1), &copy));
-    ScopeExit discard([&] { Delete(copy); });
+    ScopeExit discard([&] { RemoveFile(copy); });
     WriteOut(member, copy);
     if (CallNarrowOrWide(MoveFileA, MoveFileW, copy.c_str(), path.c_str())) discard.Dismiss();
     return OpenExisting(path, request);

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/http_date.h"
 #include "platform/status.h"
 #include "storage/files/byte_file.h"
 
@@ -16,7 +15,6 @@ class SourceFile : public ByteFile {
 public:
     // Of the last change; a member has its package's.
     virtual std::chrono::sys_seconds GetFileTime() const = 0;
-    std::string GetLastModified() const { return FormatHttpDate(GetFileTime()); }
 
     // A script source from a package may be run, but never shown to anyone. Ask this instead of looking at the name
     // that was opened, of which there can be many spellings.
