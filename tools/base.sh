@@ -38,6 +38,13 @@ quietly() {
     ((status == 0)) || die "$failure (see $log)"
 }
 
+# The machine's Debian archives, as "address suite" lines.
+debian_archives() {
+    # shellcheck disable=SC2016
+    apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' |
+        grep -E ' bookworm(-updates|-security)?$' | sort -u
+}
+
 # A short, stable name for the arguments.
 digest() {
     printf '%s\n' "$@" | sha256sum | cut -c1-10

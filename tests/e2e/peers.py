@@ -28,11 +28,12 @@ class Certificate:
         return {"SSL_CERT_FILE": windows_path(self.file)}
 
     def install_as_root(self, app):
-        """Puts it in the root store of the application's Wine, which should be a private one."""
+        """Puts it in the user's root store of the application's Wine, which should be a private one. (Wine rewrites
+        the machine's root store from the host's certificates.)"""
         encoded = ssl.PEM_cert_to_DER_cert(self.file.read_text())
         digest = hashlib.sha1(encoded).digest()
         blob = b"".join(struct.pack("<III", kind, 1, len(data)) + data for kind, data in [(3, digest), (32, encoded)])
-        key = rf"HKLM\Software\Microsoft\SystemCertificates\Root\Certificates\{digest.hex().upper()}"
+        key = rf"HKCU\Software\Microsoft\SystemCertificates\Root\Certificates\{digest.hex().upper()}"
         app.run("add", key, "/v", "Blob", "/t", "REG_BINARY", "/d", blob.hex(), "/f", exe="reg")
 
     def server_context(self):

@@ -113,4 +113,4 @@ def test_console_of_a_script(private_wine, app):
 
 def test_shell_ends_when_the_console_cannot_be_read(app):
     app.write_vbs("main.kiv", 'Shell.Command : Print "back"')
-    assert app.run("/c", "start", "/b", "/wait", app.exe, "main.kiv", "<", "nul", exe="cmd").lines == ["back"]
+    assert app.run(app.exe, "main.kiv", exe=app.program("redirected.exe")).lines == ["back"]

@@ -1,11 +1,11 @@
 """Stream, File, PipeLine and Comm."""
 
 import contextlib
+import fcntl
 import os
 import pty
 import re
 import struct
-import termios
 import tty
 from pathlib import Path
 
@@ -145,6 +145,12 @@ def test_a_pipe_between_threads_and_the_busy_rule(app):
     """).lines == ["100000", "38"]
 
 
+def line_speed(fd):
+    """The output speed of a terminal in bits a second, whether it was set by a B constant or by number."""
+    tcgets2, size, speed = 0x802C542A, 44, 40
+    return struct.unpack_from("<I", fcntl.ioctl(fd, tcgets2, bytes(size)), speed)[0]
+
+
 @contextlib.contextmanager
 def serial_port(wine, number):
     """The far end of COM<number>."""
@@ -174,4 +180,4 @@ def test_a_serial_port(private_wine, app):
             *((f"port.{setting}", INVALID_ARGUMENT) for setting in ("DataBits = 9", "Parity = 5", "StopBits = 3", "Handshaking = 4")),
         ], "var port = make('Comm');")  # fmt: skip
         assert os.read(far, 100) == b"ping pong\r\n"
-        assert termios.tcgetattr(far)[5] == termios.B115200
+        assert line_speed(far) == 115200
