@@ -35,7 +35,8 @@ const DispatchMap CKivHttpHost::kMembers = {
     SettingProperty<&SiteSettings::enable_write>(L"EnableWrite"),
     SettingProperty<&SiteSettings::error_message>(L"ErrorMessage"),
     Property<&CKivHttpHost::GetSetting<&SiteSettings::event_sink>, &CKivHttpHost::SetEventSink>(L"EventSink"),
-    SettingProperty<&SiteSettings::session_domain>(L"SessionDomain"),
+    Property<&CKivHttpHost::GetSetting<&SiteSettings::session_domain>, &CKivHttpHost::SetSessionDomain>(
+        L"SessionDomain"),
     SettingProperty<&SiteSettings::root>(L"Root"),
     Property<&CKivHttpHost::ApplicationID, &CKivHttpHost::SetApplicationID>(L"ApplicationID"),
     Method<&CKivHttpHost::AddHeader>(L"AddHeader"),
@@ -158,6 +159,16 @@ void CKivHttpHost::SetEventSink(const std::string& path) {
     const std::optional<std::string> file = ResolveScriptPath(path);
     if (!file) throw StatusError(Win32Status(ERROR_INVALID_NAME));
     SetSetting<&SiteSettings::event_sink>(*file);
+}
+
+void CKivHttpHost::SetSessionDomain(const std::string& domain) {
+    RequireHeaderText(domain);
+    SetSetting<&SiteSettings::session_domain>(domain);
+}
+
+void CKivHttpHost::SetApplicationID(const std::string& id) {
+    RequireHeaderText(id);
+    application_->SetApplicationID(id);
 }
 
 void CKivHttpHost::AddHeader(const std::string& name, const std::string& value) {
