@@ -8,7 +8,7 @@ from xml.etree import ElementTree
 
 import pytest
 
-from harness import DEADLINE
+from harness import DEADLINE, wait_until, windows_path
 from web import Site, curl
 
 
@@ -21,6 +21,12 @@ def site(app):
 
 def files_in(folder):
     return {str(path.relative_to(folder)): path.read_bytes() for path in folder.rglob("*") if path.is_file()}
+
+
+def short_name(app, path):
+    """The 8.3 name by which Windows knows the file as well, as its "dir" shows it."""
+    listing = app.run("/c", "dir", "/x", "/a", windows_path(path.parent), exe="cmd").stdout
+    return re.search(rf" (\S+~\S+) {re.escape(path.name)}\r?$", listing, re.MULTILINE)[1]
 
 
 def test_a_round_of_changes(site):
@@ -67,6 +73,20 @@ def test_a_put_that_fails_leaves_the_old_file(site):
     assert " 411 " in site.raw("PUT /dav/a HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n\r\n")
     assert os.listdir(site.app.path / "store") == ["a"]
     assert site.request("/dav/a").text == "old"
+
+
+def test_a_put_drafts_where_no_request_sees_it_and_leaves_nothing_if_the_process_dies(site):
+    store = site.app.write("store/a", "old").parent
+    with site.connect() as uploader:
+        uploader.sendall(b"PUT /dav/a HTTP/1.1\r\nContent-Length: 10\r\n\r\n12345")
+        draft = wait_until(lambda: next((path for path in store.iterdir() if path.name != "a"), None), "the draft")
+        listed = ElementTree.fromstring(site.request("/dav/", "PROPFIND", Depth="1").body)
+        assert [href.text for href in listed.iter("{DAV:}href")] == [site.url + "/dav/", site.url + "/dav/a"]
+        assert b"a</a>" in (listing := site.request("/dav/").body) and b"~" not in listing
+        assert [site.request(f"/dav/{name}").status for name in (draft.name, short_name(site.app, draft))] == [404] * 2
+        site.process.stop()
+    wait_until(lambda: os.listdir(store) == ["a"], "the draft's removal")
+    assert (store / "a").read_text() == "old"
 
 
 def test_propfind(site):

@@ -2,12 +2,11 @@
 
 #include "core/paths.h"
 #include "platform/file_path.h"
-#include "platform/temp_file.h"
 #include "platform/windows_family.h"
 #include "server/http/url_path.h"
 #include "server/http/url_text.h"
+#include "storage/files/file_draft.h"
 #include "storage/files/folder_entry.h"
-#include "storage/files/safe_file.h"
 
 namespace tavrix {
 namespace {
@@ -27,18 +26,8 @@ bool Rename(const std::wstring& from, const std::wstring& to) {
     return CallNarrowOrWide(MoveFileA, MoveFileW, from.c_str(), to.c_str());
 }
 
-bool RenameOver(const std::wstring& from, const std::wstring& to) {
-    if (!IsWindows9x()) return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
-    RemoveFile(to);
-    return Rename(from, to);
-}
-
-HRESULT StoreBody(RequestBody& body, const std::wstring& path) {
-    UniqueHandle handle(CallNarrowOrWide(CreateFileA, CreateFileW, path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle) return LastErrorStatus();
+HRESULT StoreBody(RequestBody& body, CKivSafeFile& file) {
     return CatchStatus([&] {
-        CKivSafeFile file(std::move(handle));
         std::array<uint8_t, kUploadBlockSize> block;
         while (const size_t count = body.Read(block)) file.Write({block.data(), count});
         return S_OK;
@@ -47,17 +36,12 @@ HRESULT StoreBody(RequestBody& body, const std::wstring& path) {
 
 // The body takes the file's place only once all of it is on disk.
 HttpStatus Put(HttpExchange& exchange, const std::wstring& path) {
-    std::wstring draft;
-    if (NamesRoot(exchange.route) || exchange.route.names_directory() ||
-        FAILED(MakeTemporaryNameIn(path.substr(0, path.rfind(L'\\') + 1), &draft))) {
-        return HttpStatus::kNotImplemented;
-    }
-    ScopeExit discard([&] { RemoveFile(draft); });
-    if (FAILED(StoreBody(exchange.body, draft))) return HttpStatus::kInternalError;
+    if (NamesRoot(exchange.route) || exchange.route.names_directory()) return HttpStatus::kNotImplemented;
+    const std::unique_ptr<FileDraft> draft = FileDraft::Create(path);
+    if (!draft) return HttpStatus::kNotImplemented;
+    if (FAILED(StoreBody(exchange.body, draft->file()))) return HttpStatus::kInternalError;
     if (exchange.body.broke_off()) return HttpStatus::kBadRequest;
-    if (!RenameOver(draft, path)) return HttpStatus::kNotImplemented;
-    discard.Dismiss();
-    return HttpStatus::kCreated;
+    return draft->Commit() ? HttpStatus::kCreated : HttpStatus::kNotImplemented;
 }
 
 HttpStatus Delete(const Route& route, const std::wstring& path) {
