@@ -132,3 +132,47 @@ def test_no_new_name_shows_a_script(app):
     site.write("a.asp", "")
     for method, name, status in [("COPY", "a.txt", 403), ("MOVE", "a.txt", 403), ("MOVE", "b.asp", 201)]:
         assert site.request("/a.asp", method, Destination=f"/{name}").status == status
+
+
+def test_no_request_reaches_an_events_file(app):
+    setup = """
+        host.EnableScript = false;
+        host.EnableWrite = true;
+        var own = host.AddFolder("f", "web/sub");
+        own.EnableWrite = true;
+        own.EventSink = "web/sub/Folder Events.wsc";
+        host.AddFolder("g", "web/new").EnableWrite = true;
+    """
+    site = Site(app, setup)
+    site.write("global.wsc", "host")
+    events = site.write("sub/Folder Events.wsc", "folder")
+    site.write("a.txt", "a")
+    (app.path / "web/new").mkdir()
+    site.start()
+    short = short_name(app, events)
+    spellings = ["/global.wsc", "/GLOBAL.WSC", "/glob%61l.wsc", "/global.wsc.", "/global.wsc%20"]
+    spellings += ["/sub/..%2Fglobal.wsc", "/sub%5C..%5Cglobal.wsc", "/sub/Folder%20Events.wsc"]
+    spellings += ["/f/folder%20events.WSC", f"/f/{short}", f"/sub/{short.lower()}", "/g/global.wsc", "/new/GLOBAL.wsc"]
+    for method, path, destination, status in [
+        *(("PUT", spelling, "", 403) for spelling in spellings),
+        ("DELETE", "/global.wsc", "", 403),
+        ("DELETE", f"/f/{short}", "", 403),
+        ("MKCOL", "/g/Global.wsc", "", 403),
+        ("COPY", "/global.wsc", "/b.txt", 403),
+        ("COPY", "/a.txt", "/GLOBAL.WSC", 403),
+        ("COPY", "/a.txt", "/new/global.wsc", 403),
+        ("MOVE", f"/f/{short}", "/f/b.txt", 403),
+        ("MOVE", "/a.txt", "/sub/Folder%20Events.wsc", 403),
+        ("MOVE", "/sub", "/moved", 403),
+        # Only what EventSink names counts, whatever the name.
+        ("PUT", "/f/global.wsc", "", 201),
+        ("MKCOL", "/pack", "", 201),
+        ("PUT", "/pack/global.wsc", "", 201),
+        ("DELETE", "/new", "", 204),
+        ("MOVE", "/pack", "/new", 403),
+    ]:
+        body = b"x" if method == "PUT" else None
+        assert site.request(path, method, body, Destination=destination).status == status, (method, path, destination)
+    expected = {"global.wsc": b"host", "sub/Folder Events.wsc": b"folder", "sub/global.wsc": b"x", "a.txt": b"a"}
+    assert files_in(app.path / "web") == expected | {"pack/global.wsc": b"x"}
+    assert not (app.path / "web/new").exists()

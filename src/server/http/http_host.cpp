@@ -1,5 +1,7 @@
 #include "server/http/http_host.h"
 
+#include <set>
+
 #include "core/path_builder.h"
 #include "core/thread_context.h"
 #include "host/script/script.h"
@@ -69,6 +71,20 @@ std::vector<ComPtr<CKivHttpHost>> CKivHttpHost::AllIn(const CKivDictionary& cont
         if (auto host = From(value)) hosts.push_back(std::move(host));
     }
     return hosts;
+}
+
+std::vector<std::string> CKivHttpHost::EventSinksIn(const CKivDictionary& contents) {
+    std::vector<std::string> sinks;
+    // A folder can be attached in several places, even below itself.
+    std::set<const CKivHttpHost*> seen;
+    for (auto pending = AllIn(contents); !pending.empty();) {
+        const ComPtr<CKivHttpHost> host = std::move(pending.back());
+        pending.pop_back();
+        if (!seen.insert(host.get()).second) continue;
+        sinks.push_back(host->settings()->event_sink);
+        std::ranges::move(AllIn(*host->Contents()), std::back_inserter(pending));
+    }
+    return sinks;
 }
 
 void CKivHttpHost::StartApplication() {

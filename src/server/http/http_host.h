@@ -24,6 +24,8 @@ public:
     static ComPtr<CKivHttpHost> From(const VARIANT& value);
     static ComPtr<CKivHttpHost> Require(const VARIANT& value);
     static std::vector<ComPtr<CKivHttpHost>> AllIn(const CKivDictionary& contents);
+    // The events file of every host among the contents and of every folder below them, once each.
+    static std::vector<std::string> EventSinksIn(const CKivDictionary& contents);
 
     std::shared_ptr<const SiteSettings> settings() const { return settings_.Get(); }
     const ComPtr<CKivApplication>& application() const { return application_; }
