@@ -39,6 +39,25 @@ HRESULT LongPathOf(const std::wstring& path, std::wstring* long_path) {
                       [&](wchar_t* buffer) { return GetLongPathNameW(path.c_str(), buffer, MAX_PATH); }, long_path);
 }
 
+HRESULT CanonicalPathOf(const std::wstring& path, std::wstring* canonical_path) {
+    std::wstring full;
+    RETURN_IF_FAILED(FullPathOf(path, &full));
+    // What doesn't exist yet has no short name, so the longest part that does is spelled out. A drive's root keeps its
+    // backslash, without which it would name the drive's current folder.
+    std::wstring spelled = full;
+    for (size_t end = full.size(); end > 0 && end != std::wstring::npos; end = full.rfind(L'\\', end - 1)) {
+        const size_t length = full[end - 1] == L':' ? end + 1 : end;
+        std::wstring found;
+        if (SUCCEEDED(LongPathOf(full.substr(0, length), &found))) {
+            spelled = found + full.substr(length);
+            break;
+        }
+    }
+    CharUpperBuffW(spelled.data(), static_cast<DWORD>(spelled.size()));
+    *canonical_path = std::move(spelled);
+    return S_OK;
+}
+
 HRESULT ExecutablePath(std::wstring* path) {
     return AskForPath([](char* buffer) { return GetModuleFileNameA(nullptr, buffer, MAX_PATH); },
                       [](wchar_t* buffer) { return GetModuleFileNameW(nullptr, buffer, MAX_PATH); }, path);

@@ -13,6 +13,10 @@ HRESULT FullPathOf(const std::wstring& path, std::wstring* full_path);
 // With every short name spelled out; the file must exist.
 HRESULT LongPathOf(const std::wstring& path, std::wstring* long_path);
 
+// One spelling for all the paths that the platform takes for the same file: full, with the short names of the folders
+// and the file that exist spelled out, and in upper case, as file names compare. The file need not exist.
+HRESULT CanonicalPathOf(const std::wstring& path, std::wstring* canonical_path);
+
 HRESULT ExecutablePath(std::wstring* path);
 HRESULT TemporaryFolder(std::wstring* path);
 HRESULT SystemFolder(std::wstring* path);

@@ -1,6 +1,7 @@
 """Server pages and their Server, Request and Response objects."""
 
 import gzip
+import http.client
 import random
 import zlib
 from datetime import timedelta
@@ -8,7 +9,7 @@ from email.utils import parsedate_to_datetime
 
 import pytest
 
-from harness import windows_path
+from harness import DEADLINE, windows_path
 from web import Site, curl, js_component, js_page
 
 FORM = "application/x-www-form-urlencoded"
@@ -351,3 +352,41 @@ def test_objects_kept_beyond_their_request_touch_no_other(site):
         "Application('cookie').Path = '/x'": "/x",
     }
     check(site, expected, "?q=second", method="POST", body="x")
+
+
+
+
+
+def test_a_kept_socket_reaches_no_later_request(site):
+    keep = """
+        Tavrix("socket") = Response.Socket;
+        Tavrix("response") = Response;
+        Response.Write(Tavrix("socket").RemotePort);
+    """
+    members = ["Write('x')", "WriteLine('x')", "BinaryWrite('x')", "WriteBlankLines(1)", "Timeout = 1", "RemotePort"]
+    refused = [f"Tavrix('socket').{member}" for member in [*members, "Close()", "ReadLine()", "BinaryRead(1)"]]
+    # Its stream face fails as that of a kept Response does, and a server takes it no more than a closed socket.
+    copy = '(function (f, to) { f.Create("f"); f.Write("x"); f.Position = 0; f.CopyTo(to) })'
+    hand = '(function (t, s) { t.Create("", 0, "x.kiv"); try { t.Add(s) } finally { t.Close() } })'
+    file, tcp = 'Server.CreateObject("Tavrix.File")', 'Server.CreateObject("Tavrix.TcpServer")'
+    pairs = [
+        [f"{copy}({file}, {target})" for target in ("Tavrix('socket')", "Tavrix('response')")],
+        [f"{hand}({tcp}, {socket})" for socket in ("Response.Socket", 'Server.CreateObject("Tavrix.Socket")')],
+    ]
+    site.write("x.kiv", "")
+    again = """
+        Response.Write(Response.Socket.RemotePort);
+        try { Tavrix("socket").Write("x") } catch (e) { Response.Write(" " + e.description) }
+    """
+    visitor = http.client.HTTPConnection("127.0.0.1", site.port, timeout=DEADLINE)
+    try:
+        visitor.request("GET", site.add_page(js_page(keep)))
+        port = visitor.getresponse().read().decode()
+        found = site.values(refused + [attempt for pair in pairs for attempt in pair])
+        assert {attempt: found[attempt] for attempt in refused} == dict.fromkeys(refused, "The request has ended.")
+        assert [found[attempt] == found[like] != "" for attempt, like in pairs] == [True, True]
+        # The same visitor's next request has a socket of its own, and gets nothing that the others tried to write.
+        visitor.request("GET", site.add_page(js_page(again)))
+        assert visitor.getresponse().read().decode() == port + " The request has ended."
+    finally:
+        visitor.close()

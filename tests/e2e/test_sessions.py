@@ -58,6 +58,22 @@ def test_host_settings(app):
     assert [line[:8] for line in lines[4:]] == ["80028CA0"] * 2
 
 
+def test_no_setting_can_split_the_session_cookie(app):
+    setup = r"""
+        host.SessionDomain = "a.test";
+        var texts = ["a\rb", "a\nSet-Cookie: x=1", "a\0b"];
+        for (var i = 0; i < texts.length; ++i) {
+            attempt(function () { host.SessionDomain = texts[i] });
+            attempt(function () { host.ApplicationID = texts[i] });
+        }
+    """
+    site = start_site(app, setup)
+    assert [line.partition(" ")[2] for line in site.process.lines[:6]] == ["Header Error"] * 6
+    answer = site.request("/n.asp")
+    assert (answer.status, answer.text) == (200, "1")
+    assert re.fullmatch("ID=[A-Z]{40}; domain=a.test; path=/", *answer.cookies)
+
+
 def test_a_session_follows_its_cookie_until_the_server_closes(app):
     site = start_site(app, "server.Start();")
     first = site.page('<% Session("a") = 1 : Set Session("o") = Server.CreateObject("Tavrix.List") %>')

@@ -8,7 +8,7 @@ from xml.etree import ElementTree
 
 import pytest
 
-from harness import DEADLINE
+from harness import DEADLINE, wait_until, windows_path
 from web import Site, curl
 
 
@@ -21,6 +21,12 @@ def site(app):
 
 def files_in(folder):
     return {str(path.relative_to(folder)): path.read_bytes() for path in folder.rglob("*") if path.is_file()}
+
+
+def short_name(app, path):
+    """The 8.3 name by which Windows knows the file as well, as its "dir" shows it."""
+    listing = app.run("/c", "dir", "/x", "/a", windows_path(path.parent), exe="cmd").stdout
+    return re.search(rf" (\S+~\S+) {re.escape(path.name)}\r?$", listing, re.MULTILINE)[1]
 
 
 def test_a_round_of_changes(site):
@@ -69,6 +75,20 @@ def test_a_put_that_fails_leaves_the_old_file(site):
     assert site.request("/dav/a").text == "old"
 
 
+def test_a_put_drafts_where_no_request_sees_it_and_leaves_nothing_if_the_process_dies(site):
+    store = site.app.write("store/a", "old").parent
+    with site.connect() as uploader:
+        uploader.sendall(b"PUT /dav/a HTTP/1.1\r\nContent-Length: 10\r\n\r\n12345")
+        draft = wait_until(lambda: next((path for path in store.iterdir() if path.name != "a"), None), "the draft")
+        listed = ElementTree.fromstring(site.request("/dav/", "PROPFIND", Depth="1").body)
+        assert [href.text for href in listed.iter("{DAV:}href")] == [site.url + "/dav/", site.url + "/dav/a"]
+        assert b"a</a>" in (listing := site.request("/dav/").body) and b"~" not in listing
+        assert [site.request(f"/dav/{name}").status for name in (draft.name, short_name(site.app, draft))] == [404] * 2
+        site.process.stop()
+    wait_until(lambda: os.listdir(store) == ["a"], "the draft's removal")
+    assert (store / "a").read_text() == "old"
+
+
 def test_propfind(site):
     os.utime(site.app.write("store/d/\xe9&.txt", "12345"), (0, 784111777.25))
     site.app.write("store/d/sub/x", "")
@@ -112,3 +132,47 @@ def test_no_new_name_shows_a_script(app):
     site.write("a.asp", "")
     for method, name, status in [("COPY", "a.txt", 403), ("MOVE", "a.txt", 403), ("MOVE", "b.asp", 201)]:
         assert site.request("/a.asp", method, Destination=f"/{name}").status == status
+
+
+def test_no_request_reaches_an_events_file(app):
+    setup = """
+        host.EnableScript = false;
+        host.EnableWrite = true;
+        var own = host.AddFolder("f", "web/sub");
+        own.EnableWrite = true;
+        own.EventSink = "web/sub/Folder Events.wsc";
+        host.AddFolder("g", "web/new").EnableWrite = true;
+    """
+    site = Site(app, setup)
+    site.write("global.wsc", "host")
+    events = site.write("sub/Folder Events.wsc", "folder")
+    site.write("a.txt", "a")
+    (app.path / "web/new").mkdir()
+    site.start()
+    short = short_name(app, events)
+    spellings = ["/global.wsc", "/GLOBAL.WSC", "/glob%61l.wsc", "/global.wsc.", "/global.wsc%20"]
+    spellings += ["/sub/..%2Fglobal.wsc", "/sub%5C..%5Cglobal.wsc", "/sub/Folder%20Events.wsc"]
+    spellings += ["/f/folder%20events.WSC", f"/f/{short}", f"/sub/{short.lower()}", "/g/global.wsc", "/new/GLOBAL.wsc"]
+    for method, path, destination, status in [
+        *(("PUT", spelling, "", 403) for spelling in spellings),
+        ("DELETE", "/global.wsc", "", 403),
+        ("DELETE", f"/f/{short}", "", 403),
+        ("MKCOL", "/g/Global.wsc", "", 403),
+        ("COPY", "/global.wsc", "/b.txt", 403),
+        ("COPY", "/a.txt", "/GLOBAL.WSC", 403),
+        ("COPY", "/a.txt", "/new/global.wsc", 403),
+        ("MOVE", f"/f/{short}", "/f/b.txt", 403),
+        ("MOVE", "/a.txt", "/sub/Folder%20Events.wsc", 403),
+        ("MOVE", "/sub", "/moved", 403),
+        # Only what EventSink names counts, whatever the name.
+        ("PUT", "/f/global.wsc", "", 201),
+        ("MKCOL", "/pack", "", 201),
+        ("PUT", "/pack/global.wsc", "", 201),
+        ("DELETE", "/new", "", 204),
+        ("MOVE", "/pack", "/new", 403),
+    ]:
+        body = b"x" if method == "PUT" else None
+        assert site.request(path, method, body, Destination=destination).status == status, (method, path, destination)
+    expected = {"global.wsc": b"host", "sub/Folder Events.wsc": b"folder", "sub/global.wsc": b"x", "a.txt": b"a"}
+    assert files_in(app.path / "web") == expected | {"pack/global.wsc": b"x"}
+    assert not (app.path / "web/new").exists()

@@ -1,5 +1,7 @@
 #include "server/http/http_host.h"
 
+#include <set>
+
 #include "core/path_builder.h"
 #include "core/thread_context.h"
 #include "host/script/script.h"
@@ -35,7 +37,8 @@ const DispatchMap CKivHttpHost::kMembers = {
     SettingProperty<&SiteSettings::enable_write>(L"EnableWrite"),
     SettingProperty<&SiteSettings::error_message>(L"ErrorMessage"),
     Property<&CKivHttpHost::GetSetting<&SiteSettings::event_sink>, &CKivHttpHost::SetEventSink>(L"EventSink"),
-    SettingProperty<&SiteSettings::session_domain>(L"SessionDomain"),
+    Property<&CKivHttpHost::GetSetting<&SiteSettings::session_domain>, &CKivHttpHost::SetSessionDomain>(
+        L"SessionDomain"),
     SettingProperty<&SiteSettings::root>(L"Root"),
     Property<&CKivHttpHost::ApplicationID, &CKivHttpHost::SetApplicationID>(L"ApplicationID"),
     Method<&CKivHttpHost::AddHeader>(L"AddHeader"),
@@ -68,6 +71,20 @@ std::vector<ComPtr<CKivHttpHost>> CKivHttpHost::AllIn(const CKivDictionary& cont
         if (auto host = From(value)) hosts.push_back(std::move(host));
     }
     return hosts;
+}
+
+std::vector<std::string> CKivHttpHost::EventSinksIn(const CKivDictionary& contents) {
+    std::vector<std::string> sinks;
+    // A folder can be attached in several places, even below itself.
+    std::set<const CKivHttpHost*> seen;
+    for (auto pending = AllIn(contents); !pending.empty();) {
+        const ComPtr<CKivHttpHost> host = std::move(pending.back());
+        pending.pop_back();
+        if (!seen.insert(host.get()).second) continue;
+        sinks.push_back(host->settings()->event_sink);
+        std::ranges::move(AllIn(*host->Contents()), std::back_inserter(pending));
+    }
+    return sinks;
 }
 
 void CKivHttpHost::StartApplication() {
@@ -158,6 +175,16 @@ void CKivHttpHost::SetEventSink(const std::string& path) {
     const std::optional<std::string> file = ResolveScriptPath(path);
     if (!file) throw StatusError(Win32Status(ERROR_INVALID_NAME));
     SetSetting<&SiteSettings::event_sink>(*file);
+}
+
+void CKivHttpHost::SetSessionDomain(const std::string& domain) {
+    RequireHeaderText(domain);
+    SetSetting<&SiteSettings::session_domain>(domain);
+}
+
+void CKivHttpHost::SetApplicationID(const std::string& id) {
+    RequireHeaderText(id);
+    application_->SetApplicationID(id);
 }
 
 void CKivHttpHost::AddHeader(const std::string& name, const std::string& value) {

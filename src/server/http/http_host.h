@@ -24,6 +24,8 @@ public:
     static ComPtr<CKivHttpHost> From(const VARIANT& value);
     static ComPtr<CKivHttpHost> Require(const VARIANT& value);
     static std::vector<ComPtr<CKivHttpHost>> AllIn(const CKivDictionary& contents);
+    // The events file of every host among the contents and of every folder below them, once each.
+    static std::vector<std::string> EventSinksIn(const CKivDictionary& contents);
 
     std::shared_ptr<const SiteSettings> settings() const { return settings_.Get(); }
     const ComPtr<CKivApplication>& application() const { return application_; }
@@ -65,8 +67,10 @@ private:
     LONG SessionTimeout() const { return session_timeout_; }
     void SetSessionTimeout(LONG minutes) { session_timeout_ = std::max<LONG>(minutes, 0); }
     void SetEventSink(const std::string& path);
+    // The two that go into the session cookie throw "Header Error" for text that would end its line.
+    void SetSessionDomain(const std::string& domain);
     std::string ApplicationID() const { return application_->ApplicationID(); }
-    void SetApplicationID(const std::string& id) { application_->SetApplicationID(id); }
+    void SetApplicationID(const std::string& id);
     void AddHeader(const std::string& name, const std::string& value);
     ComPtr<CKivHttpHost> AddFolder(std::wstring_view path, std::wstring_view root);
     void AttachFolder(std::wstring path, const VARIANT& folder);

@@ -32,20 +32,20 @@ Outcome ServeDirectory(HttpExchange& exchange) {
     return ListFolder(exchange);
 }
 
-Outcome Dispatch(HttpExchange& exchange) {
+Outcome Dispatch(HttpExchange& exchange, const CKivDictionary& hosts) {
     const HttpMethod method = exchange.request.method;
     if (method == HttpMethod::kUnknown) return HttpStatus::kBadRequest;
     if (method == HttpMethod::kOptions) return AnswerOptions(exchange);
     if (exchange.route.file_path.empty()) return std::nullopt;
     if (method == HttpMethod::kPropfind) return DescribeResource(exchange);
-    if (!IsRetrieval(method)) return ChangeResource(exchange);
+    if (!IsRetrieval(method)) return ChangeResource(exchange, hosts);
     return exchange.route.names_directory() ? ServeDirectory(exchange) : ServeResource(exchange);
 }
 
-Outcome Follow(HttpExchange& exchange, Route route) {
+Outcome Follow(HttpExchange& exchange, const CKivDictionary& hosts, Route route) {
     exchange.route = std::move(route);
     exchange.response.SetSiteHeaders(exchange.route.site->header_lines);
-    return Dispatch(exchange);
+    return Dispatch(exchange, hosts);
 }
 
 }  // namespace
@@ -57,10 +57,10 @@ HttpStatus HandleRequest(HttpExchange& exchange, const CKivDictionary& hosts) {
     if (!host) return may_retry ? HttpStatus::kHostNotFound : HttpStatus::kNotFound;
 
     const UINT code_page = !may_retry && request.utf8_names ? CP_UTF8 : GetThreadCodePage();
-    Outcome outcome = Follow(exchange, ResolvePath(host, request.url_path, code_page));
+    Outcome outcome = Follow(exchange, hosts, ResolvePath(host, request.url_path, code_page));
     if (!outcome && may_retry) {
         Route as_utf8 = ResolvePath(host, request.url_path, CP_UTF8);
-        if (as_utf8.decoded_path != exchange.route.decoded_path) outcome = Follow(exchange, std::move(as_utf8));
+        if (as_utf8.decoded_path != exchange.route.decoded_path) outcome = Follow(exchange, hosts, std::move(as_utf8));
     }
     return outcome.value_or(HttpStatus::kNotFound);
 }

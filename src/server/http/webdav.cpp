@@ -2,12 +2,12 @@
 
 #include "core/paths.h"
 #include "platform/file_path.h"
-#include "platform/temp_file.h"
 #include "platform/windows_family.h"
 #include "server/http/url_path.h"
 #include "server/http/url_text.h"
+#include "storage/files/disk_source.h"
+#include "storage/files/file_draft.h"
 #include "storage/files/folder_entry.h"
-#include "storage/files/safe_file.h"
 
 namespace tavrix {
 namespace {
@@ -27,18 +27,44 @@ bool Rename(const std::wstring& from, const std::wstring& to) {
     return CallNarrowOrWide(MoveFileA, MoveFileW, from.c_str(), to.c_str());
 }
 
-bool RenameOver(const std::wstring& from, const std::wstring& to) {
-    if (!IsWindows9x()) return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
-    RemoveFile(to);
-    return Rename(from, to);
+// The files that the server runs as the events of its hosts and folders, whatever a site allows, as CanonicalPathOf
+// spells them.
+std::vector<std::wstring> EventsFilesOf(const CKivDictionary& hosts) {
+    std::vector<std::wstring> files;
+    for (const std::string& sink : CKivHttpHost::EventSinksIn(hosts)) {
+        if (std::wstring file; SUCCEEDED(CanonicalPathOf(PathOnDisk(Widen(sink)), &file))) files.push_back(file);
+    }
+    return files;
 }
 
-HRESULT StoreBody(RequestBody& body, const std::wstring& path) {
-    UniqueHandle handle(CallNarrowOrWide(CreateFileA, CreateFileW, path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle) return LastErrorStatus();
+// Whether a change of the file at `path`, in whatever spelling, reaches one of them; with `as_folder`, a folder that
+// holds one reaches it too.
+bool ReachesAny(const std::vector<std::wstring>& files, const std::wstring& path, bool as_folder) {
+    std::wstring changed;
+    if (FAILED(CanonicalPathOf(path, &changed))) return true;
+    if (changed.ends_with(L'\\')) changed.pop_back();
+    return std::ranges::any_of(files, [&](const std::wstring& file) {
+        return file == changed || (as_folder && file.starts_with(changed + L'\\'));
+    });
+}
+
+// What no site allows, as it would make the server run what a client wrote, or show a script's source: to make,
+// change, remove or copy out an events file, and to give a script a name that is served as text. COPY and MOVE, which
+// have a destination, may take a whole folder along.
+bool IsForbidden(const HttpExchange& exchange, const CKivDictionary& hosts, const std::string* destination) {
+    const Route& route = exchange.route;
+    const std::vector<std::wstring> events_files = EventsFilesOf(hosts);
+    const bool moves_folders = destination != nullptr;
+    if (ReachesAny(events_files, DiskPathOf(route.file_path), moves_folders)) return true;
+    if (!destination) return false;
+    if (ReachesAny(events_files, DiskPathOf(*destination), moves_folders)) return true;
+    const std::string_view name =
+        std::string_view(route.file_path).substr(0, route.file_path.find_last_not_of('\\') + 1);
+    return route.site->enable_script && IsScriptExtension(name) && !IsScriptExtension(*destination);
+}
+
+HRESULT StoreBody(RequestBody& body, CKivSafeFile& file) {
     return CatchStatus([&] {
-        CKivSafeFile file(std::move(handle));
         std::array<uint8_t, kUploadBlockSize> block;
         while (const size_t count = body.Read(block)) file.Write({block.data(), count});
         return S_OK;
@@ -47,17 +73,12 @@ HRESULT StoreBody(RequestBody& body, const std::wstring& path) {
 
 // The body takes the file's place only once all of it is on disk.
 HttpStatus Put(HttpExchange& exchange, const std::wstring& path) {
-    std::wstring draft;
-    if (NamesRoot(exchange.route) || exchange.route.names_directory() ||
-        FAILED(MakeTemporaryNameIn(path.substr(0, path.rfind(L'\\') + 1), &draft))) {
-        return HttpStatus::kNotImplemented;
-    }
-    ScopeExit discard([&] { RemoveFile(draft); });
-    if (FAILED(StoreBody(exchange.body, draft))) return HttpStatus::kInternalError;
+    if (NamesRoot(exchange.route) || exchange.route.names_directory()) return HttpStatus::kNotImplemented;
+    const std::unique_ptr<FileDraft> draft = FileDraft::Create(path);
+    if (!draft) return HttpStatus::kNotImplemented;
+    if (FAILED(StoreBody(exchange.body, draft->file()))) return HttpStatus::kInternalError;
     if (exchange.body.broke_off()) return HttpStatus::kBadRequest;
-    if (!RenameOver(draft, path)) return HttpStatus::kNotImplemented;
-    discard.Dismiss();
-    return HttpStatus::kCreated;
+    return draft->Commit() ? HttpStatus::kCreated : HttpStatus::kNotImplemented;
 }
 
 HttpStatus Delete(const Route& route, const std::wstring& path) {
@@ -82,15 +103,10 @@ std::optional<std::string> DestinationOf(const HttpExchange& exchange) {
     return FilePathBelow(exchange.route.site->root, *below_root);
 }
 
-HttpStatus CopyOrMove(const HttpExchange& exchange, const std::wstring& source) {
-    const Route& route = exchange.route;
+HttpStatus CopyOrMove(const HttpExchange& exchange, const CKivDictionary& hosts, const std::wstring& source) {
     const std::optional<std::string> destination = DestinationOf(exchange);
-    if (!destination || NamesRoot(route)) return HttpStatus::kConflict;
-    // Under its new name the script would be served as text.
-    const std::string_view name =
-        std::string_view(route.file_path).substr(0, route.file_path.find_last_not_of('\\') + 1);
-    if (route.site->enable_script && IsScriptExtension(name) && !IsScriptExtension(*destination))
-        return HttpStatus::kForbidden;
+    if (!destination || NamesRoot(exchange.route)) return HttpStatus::kConflict;
+    if (IsForbidden(exchange, hosts, &*destination)) return HttpStatus::kForbidden;
     const std::wstring target = DiskPathOf(*destination);
     const bool done = exchange.request.method == HttpMethod::kMove
                           ? Rename(source, target)
@@ -112,18 +128,19 @@ HttpStatus AnswerOptions(HttpExchange& exchange) {
     return HttpStatus::kOk;
 }
 
-HttpStatus ChangeResource(HttpExchange& exchange) {
+HttpStatus ChangeResource(HttpExchange& exchange, const CKivDictionary& hosts) {
     if (!exchange.route.site->enable_write) return HttpStatus::kForbidden;
     const std::wstring path = DiskPathOf(exchange.route.file_path);
-    switch (exchange.request.method) {
+    const HttpMethod method = exchange.request.method;
+    if (method == HttpMethod::kCopy || method == HttpMethod::kMove) return CopyOrMove(exchange, hosts, path);
+    if (IsForbidden(exchange, hosts, /*destination=*/nullptr)) return HttpStatus::kForbidden;
+    switch (method) {
         case HttpMethod::kPut:
             return Put(exchange, path);
         case HttpMethod::kDelete:
             return Delete(exchange.route, path);
-        case HttpMethod::kMkcol:
-            return MakeFolder(path);
         default:
-            return CopyOrMove(exchange, path);
+            return MakeFolder(path);
     }
 }
 

@@ -7,7 +7,8 @@ namespace tavrix {
 
 HttpStatus AnswerOptions(HttpExchange& exchange);
 
-// PUT, DELETE, MKCOL, COPY and MOVE, which need the site's EnableWrite.
-HttpStatus ChangeResource(HttpExchange& exchange);
+// PUT, DELETE, MKCOL, COPY and MOVE, which need the site's EnableWrite. `hosts` are those of the server, whose events
+// files no request may reach.
+HttpStatus ChangeResource(HttpExchange& exchange, const CKivDictionary& hosts);
 
 }  // namespace tavrix

@@ -49,11 +49,29 @@ const DispatchMap CKivSocket::kMembers = {
 };
 
 std::shared_ptr<TcpChannel> CKivSocket::channel() const {
+    if (lender_) {
+        require_loan_();
+        return lender_->channel();
+    }
     ScopedLock lock(lock_);
     return channel_;
 }
 
+ComPtr<CKivSocket> CKivSocket::Lend(std::function<void()> require_loan) {
+    auto lent = MakeObject<CKivSocket>();
+    lent->lender_ = this;
+    lent->require_loan_ = std::move(require_loan);
+    return lent;
+}
+
 void CKivSocket::Close() {
+    if (lender_) {
+        require_loan_();
+        lender_->Close();
+        echo_ = false;
+        cookie_.Set({});
+        return;
+    }
     std::shared_ptr<TcpChannel> closing;
     ComPtr<CKivSocket> listener;
     {
@@ -84,7 +102,7 @@ LONG CKivSocket::Listen(const std::string& address, LONG port) {
 }
 
 LONG CKivSocket::Open(std::shared_ptr<TcpChannel> channel) {
-    if (!channel) return kFailure;
+    if (!channel || lender_) return kFailure;
     ScopedLock lock(lock_);
     channel_ = std::move(channel);
     return 0;
@@ -104,13 +122,15 @@ ComPtr<CKivSocket> CKivSocket::AcceptConnection(const std::function<void()>& gat
     return nullptr;
 }
 
-void CKivSocket::Adopt(CKivSocket& connection) {
+bool CKivSocket::Adopt(CKivSocket& connection) {
     ComPtr<CKivSocket> previous;
     ScopedLock lock(connection.lock_);
-    if (!connection.channel_ || connection.listener_.get() == this) return;
+    if (!connection.channel_) return false;
+    if (connection.listener_.get() == this) return true;
     previous = std::exchange(connection.listener_, this);
     if (previous) previous->accepted_.Remove(connection.channel_);
     accepted_.Add(connection.channel_, /*limit=*/0);
+    return true;
 }
 
 bool CKivSocket::HasTls() const {

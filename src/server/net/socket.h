@@ -16,13 +16,22 @@ class CKivSocket : public CKivStream {
 public:
     static constexpr LONG kFailure = -1;
 
-    ~CKivSocket() override { Close(); }
+    // A lent socket leaves the connection to its lender.
+    ~CKivSocket() override {
+        if (!lender_) Close();
+    }
 
     bool IsOpen() const { return channel() != nullptr; }
     bool HasTls() const;
 
-    // Null when closed. Overlapped I/O holds it until the transfer has completed.
+    // Null when closed. Overlapped I/O holds it until the transfer has completed. A lent socket answers its lender's,
+    // and throws in place of that once the loan is over.
     std::shared_ptr<TcpChannel> channel() const;
+
+    // A socket for a script, over this one's connection for as long as `require_loan` returns; once it throws instead,
+    // every member that would reach the connection throws the same. Closing the lent socket closes the connection; it
+    // can't be opened elsewhere or handed to a server.
+    ComPtr<CKivSocket> Lend(std::function<void()> require_loan);
 
     // False only when the socket was closed already. When the connection ends, the line is what had come until then,
     // and IsOpen tells. What a line has beyond `limit` bytes is read and dropped.
@@ -38,8 +47,9 @@ public:
     // Waits for a connection that the limit admits; null once this socket no longer listens. `gate` runs between a
     // connection's arrival and its admission, and may wait.
     ComPtr<CKivSocket> AcceptConnection(const std::function<void()>& gate = {});
-    // Makes an open connection one of this listener's, outside the limit, in place of the listener it had.
-    void Adopt(CKivSocket& connection);
+    // Makes an open connection one of this listener's, outside the limit, in place of the listener it had. False for a
+    // closed or a lent socket.
+    bool Adopt(CKivSocket& connection);
     // The server's side of the handshake, unless there is a session already.
     bool AcceptTls(TlsContext& context);
 
@@ -92,6 +102,10 @@ private:
     mutable CriticalSection lock_;
     std::shared_ptr<TcpChannel> channel_;
     ComPtr<CKivSocket> listener_;
+
+    // Both set before a lent socket is shared.
+    ComPtr<CKivSocket> lender_;
+    std::function<void()> require_loan_;
 
     ConnectionTable accepted_;
     std::atomic<LONG> connect_limit_ = 0;

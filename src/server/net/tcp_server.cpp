@@ -86,7 +86,8 @@ void CKivTcpServer::Add(const VARIANT& socket) {
         // One that came in after the listening socket was closed could hold a worker, and so Close, for ever.
         ScopedLock lock(state_lock_);
         if (!takes_connections_) return;
-        listening_socket_->Adopt(*connection);
+        // A page's socket stays with the HTTP server.
+        if (!listening_socket_->Adopt(*connection)) throw StatusError(E_HANDLE);
     }
     Welcome(connection);
 }

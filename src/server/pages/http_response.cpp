@@ -95,6 +95,12 @@ void CKivHttpResponse::End() {
     ended_ = true;
 }
 
+ComPtr<CKivSocket> CKivHttpResponse::Socket() {
+    CKivSocket& connection = Exchange().socket;
+    if (!socket_) socket_ = connection.Lend([link = link_] { link.Get(); });
+    return socket_;
+}
+
 HRESULT CKivHttpResponse::OnWrite(ByteSpan bytes, ULONG* written) {
     if (!Writer().WriteBody(bytes)) return E_ABORT;
     *written = static_cast<ULONG>(bytes.size());

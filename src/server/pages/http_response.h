@@ -53,7 +53,8 @@ public:
     void Flush() const { Writer().RequireBuffering(); }
     void PICS(const std::string& label) { Writer().SetResponseHeader("PICS-label", label); }
     bool IsClientConnected() const { return !Exchange().socket.Eof() && !Exchange().body.broke_off(); }
-    ComPtr<CKivSocket> Socket() const { return &Exchange().socket; }
+    // The connection's socket, lent for as long as the request lasts.
+    ComPtr<CKivSocket> Socket();
 
 private:
     static const DispatchMap kMembers;
@@ -69,6 +70,7 @@ private:
     std::vector<CKivScript*> scripts_;  // The innermost last.
     bool ended_ = false;
     std::string mapped_file_;
+    ComPtr<CKivSocket> socket_;  // Made on first use.
 };
 
 }  // namespace tavrix

@@ -11,18 +11,18 @@ namespace {
 
 Guarded<VirtualFolderResolver> virtual_folders;
 
+}  // namespace
+
+void SetVirtualFolderResolver(VirtualFolderResolver resolver) {
+    virtual_folders.Set(std::move(resolver));
+}
+
 std::wstring PathOnDisk(std::wstring_view name) {
     if (const VirtualFolderResolver resolve = virtual_folders.Get()) {
         if (std::wstring path = resolve(name); !path.empty()) return path;
     }
     if (name.starts_with(L'\\')) name.remove_prefix(1);
     return ApplicationDirectory().append(name);
-}
-
-}  // namespace
-
-void SetVirtualFolderResolver(VirtualFolderResolver resolver) {
-    virtual_folders.Set(std::move(resolver));
 }
 
 OpenedFile CKivDiskSource::Open(std::string_view name) {

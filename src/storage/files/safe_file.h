@@ -13,6 +13,8 @@ public:
 
     explicit CKivSafeFile(UniqueHandle handle) : handle_(std::move(handle)) {}
 
+    HANDLE handle() const { return handle_.get(); }
+
     size_t Read(std::span<uint8_t> buffer) override;
     void Write(ByteSpan bytes) override;
     uint64_t Seek(int64_t offset, STREAM_SEEK origin = STREAM_SEEK_SET) override;
