@@ -172,7 +172,11 @@ def test_keep_alive_and_old_clients(site):
 
 def test_refused_heads_close_the_connection(site):
     start = "POST /a.txt HTTP/1.1\r\n"
+    # A front end that passes the bare CR on sees a request without a body, and then the smuggled one.
+    smuggled = "GET /secret.txt HTTP/1.1\r\n\r\n"
+    bare_cr = f"GET /a.txt HTTP/1.1\r\nConnection: close\r\nX: a\rContent-Length: {len(smuggled)}\r\n\r\n"
     for request, status in [
+        (bare_cr + smuggled, 400),
         ("GET\r\n", 400),
         ("GET / HTTP/one\r\n\r\n", 400),
         (start + "Content-Length: -1\r\n\r\n", 400),

@@ -8,22 +8,13 @@ namespace {
 
 using State = RequestHeadParser::State;
 
-// Gives up on a line as soon as it has `limit` bytes. False when the connection ends first.
-bool ReadLine(TcpChannel& channel, std::string& line, size_t limit) {
-    line.clear();
-    while (!channel.buffer().TakeLine(line, limit) && line.size() < limit) {
-        if (!channel.RefillBuffer()) return false;
-    }
-    return true;
-}
-
 // Stops early when empty lines are all that has come. False when the connection ends before the head does.
 bool ReadHead(TcpChannel& channel, RequestHeadParser& parser) {
-    std::string line;
+    LineBuffer& buffer = channel.buffer();
     do {
-        if (!ReadLine(channel, line, parser.room() + 1)) return false;
-        parser.AddLine(line);
-    } while (parser.WantsMore() && !(parser.state() == State::kRequestLine && channel.buffer().empty()));
+        if (buffer.empty() && !channel.RefillBuffer()) return false;
+        buffer.Consume(parser.Add(buffer.unread()));
+    } while (parser.WantsMore() && (parser.has_begun() || !buffer.empty()));
     return true;
 }
 
