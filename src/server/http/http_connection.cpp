@@ -8,26 +8,44 @@ namespace {
 
 using State = RequestHeadParser::State;
 
-// Stops early when empty lines are all that has come. False when the connection ends before the head does.
-bool ReadHead(TcpChannel& channel, RequestHeadParser& parser) {
+enum class Reading {
+    kDone,     // The parser has the whole head, or has refused it.
+    kIdle,     // Nothing has come but empty lines.
+    kPartial,  // The bytes ran out in the middle of the head.
+    kEnded,    // The connection ended.
+};
+
+// Waits for bytes only when none are buffered, so that a head that stops halfway does not hold the worker.
+Reading ReadHead(TcpChannel& channel, RequestHeadParser& parser) {
     LineBuffer& buffer = channel.buffer();
-    do {
-        if (buffer.empty() && !channel.RefillBuffer()) return false;
+    if (buffer.empty() && !channel.RefillBuffer()) return Reading::kEnded;
+    while (parser.WantsMore()) {
+        if (buffer.empty()) return parser.has_begun() ? Reading::kPartial : Reading::kIdle;
         buffer.Consume(parser.Add(buffer.unread()));
-    } while (parser.WantsMore() && (parser.has_begun() || !buffer.empty()));
-    return true;
+    }
+    return Reading::kDone;
 }
 
 }  // namespace
 
+// A head that stops halfway waits among the server's pending heads while its connection waits for the rest.
 LONG CKivHttpConnection::RunJob(const Variant& job) {
     const ComPtr<CKivSocket> socket = CKivTcpServer::ConnectionOf(job);
-    RequestHeadParser parser;
-    if (const auto channel = socket->channel(); !channel || !ReadHead(*channel, parser)) return false;
+    const auto channel = socket->channel();
+    if (!channel) return false;
+    PendingHeads& pending = server_.pending_heads();
+    PendingHeads::Head head = pending.Resume(*socket);
+    const Reading reading = ReadHead(*channel, head.parser);
+    if (reading == Reading::kPartial) {
+        pending.Keep(socket, std::move(head));
+        return true;
+    }
+    if (head.deadline) pending.Forget(*socket);
+    if (reading == Reading::kIdle) return true;
+    if (reading == Reading::kEnded) return false;
 
+    RequestHeadParser& parser = head.parser;
     switch (parser.state()) {
-        case State::kRequestLine:
-            return true;
         case State::kComplete:
             return Serve(socket, parser.TakeHead());
         case State::kLengthRequired:
