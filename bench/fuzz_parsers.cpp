@@ -10,7 +10,6 @@
 
 #include "core/automation_date.h"
 #include "core/http_date.h"
-#include "core/line_buffer.h"
 #include "core/path_builder.h"
 #include "core/paths.h"
 #include "core/url_coding.h"
@@ -64,15 +63,12 @@ std::wstring WidenLatin1(std::string_view text) {
 
 void FuzzRequestHead(Input input) {
     constexpr size_t kPacketSize = 37;
-    LineBuffer buffer(kPacketSize);
     RequestHeadParser parser;
-    std::string line;
-    while (parser.WantsMore() && !input.bytes.empty()) {
-        const size_t count = std::min(input.bytes.size(), kPacketSize);
-        std::ranges::copy(input.bytes.first(count), buffer.space().begin());
-        input.bytes = input.bytes.subspan(count);
-        buffer.SetReceived(count);
-        while (parser.WantsMore() && buffer.TakeLine(line, parser.room())) parser.AddLine(std::exchange(line, {}));
+    for (std::string_view rest = input.text; parser.WantsMore() && !rest.empty();) {
+        const std::string_view packet = rest.substr(0, kPacketSize);
+        const size_t taken = parser.Add(packet);
+        assert(taken == packet.size() || !parser.WantsMore());
+        rest.remove_prefix(packet.size());
     }
     const RequestHead head = parser.TakeHead();
     head.MediaType();

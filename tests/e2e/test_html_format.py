@@ -25,6 +25,7 @@ ATTACKS = [
     "<<x>!--<a title='--><img src=x onerror=alert(1)>'>",
     "<a href=' &#14;java&#x09;script&colon;alert(1)'>",
     "<a href=data:text/html,x>",
+    "<embed src=\"data:text/html,<script>alert(1)</script>\"><img lowsrc=&#100;ata:,x src=' DATA:image/png,x'>",
     "<embed src='VBScript:x'><table background=&#106avascript:x>",
     "<a title=style='x' onclick=x '>",
     "<b\fonclick=x><b/onclick=x><b title=a\fonclick=x>",
@@ -33,7 +34,7 @@ ATTACKS = [
 PIECES = [
     *"<>/='\" \n\0:;", "<x>", "<!--", "-->", "<?", "</", "<a ", "<b>", "<img ", "<pre>", "<textarea>", "</textarea>",
     "<select>", "<table>", "<td ", "<script>", "</script>", "script", "svg ", "href=", "src=", "title=", "onload=",
-    "style='", "color:", "java", "script:", "&#58", "&#x6a;avascript:", "expression(", "/**/",
+    "style='", "color:", "java", "script:", "data:", "image/", "&#58", "&#x6a;avascript:", "expression(", "/**/",
 ]
 
 
@@ -43,13 +44,16 @@ def dangers(markup):
         if element.tag not in TAGS:
             yield element.tag
         for name, value in element.attrib.items():
-            squeezed = re.sub(r"[\0- \\]|/\*.*?\*/", "", value).lower()
-            if (
-                name not in ATTRIBUTES
-                or (name in ("href", "src", "lowsrc", "background") and re.match("(java|vb)script:", squeezed))
-                or (name == "href" and squeezed.startswith("data:"))
-                or (name == "style" and re.search(r"(java|vb)script:|expression\(", squeezed))
-            ):
+            # Browsers skip control characters and blanks in addresses, and escapes and comments too in style.
+            squeezed = re.sub(r"[\0- ]", "", value).lower()
+            if name in ("href", "src", "lowsrc", "background"):
+                picture = element.tag == "img" and name == "src" and squeezed.startswith("data:image/")
+                harmful = re.match("(java|vb)script:|data:", squeezed) and not picture
+            elif name == "style":
+                harmful = re.search(r"(java|vb)script:|expression\(", re.sub(r"\\|/\*.*?\*/", "", squeezed))
+            else:
+                harmful = name not in ATTRIBUTES
+            if harmful:
                 yield name, value
 
 

@@ -1,10 +1,13 @@
 """The HTTP server without scripts: hosts, files, listings, the wire format and hostile requests."""
 
+import contextlib
 import gzip
+import http.client
 import os
 import random
 import re
 import subprocess
+import time
 
 import pytest
 
@@ -13,6 +16,8 @@ from packages import FOLDER, Package
 from web import Site, curl, js_component
 
 DATA = random.Random(1).randbytes(10_000)
+# Seconds from the first byte of a request head to its end.
+HEAD_DEADLINE = 30
 
 
 @pytest.fixture(scope="module")
@@ -172,7 +177,11 @@ def test_keep_alive_and_old_clients(site):
 
 def test_refused_heads_close_the_connection(site):
     start = "POST /a.txt HTTP/1.1\r\n"
+    # A front end that passes the bare CR on sees a request without a body, and then the smuggled one.
+    smuggled = "GET /secret.txt HTTP/1.1\r\n\r\n"
+    bare_cr = f"GET /a.txt HTTP/1.1\r\nConnection: close\r\nX: a\rContent-Length: {len(smuggled)}\r\n\r\n"
     for request, status in [
+        (bare_cr + smuggled, 400),
         ("GET\r\n", 400),
         ("GET / HTTP/one\r\n\r\n", 400),
         (start + "Content-Length: -1\r\n\r\n", 400),
@@ -185,6 +194,57 @@ def test_refused_heads_close_the_connection(site):
         assert re.findall(r"HTTP/1.1 (\d+)", received) == [str(status)], request[:60]
         assert "Connection: Close" in received
     assert site.raw(start + "Host: cut sho", half_close=True) == ""
+
+
+def test_heads_that_stall_hold_no_worker_and_end_in_time(app):
+    site = Site(app).start()
+    site.write("a.txt", "main")
+
+    def ask(client):
+        client.sendall(b"GET /a.txt HTTP/1.1\r\n\r\n")
+        answer = http.client.HTTPResponse(client)
+        answer.begin()
+        return answer.read()
+
+    def serving_time(server):
+        """Of requests one after another on one connection."""
+        with server.connect() as client:
+            start = time.monotonic()
+            assert all(ask(client) == b"main" for _ in range(300))
+            return time.monotonic() - start
+
+    with contextlib.ExitStack() as stack:
+        silent, kept = (stack.enter_context(site.connect()) for _ in range(2))
+        assert ask(kept) == b"main"
+        stalled = []
+        for _ in range(300):
+            client = stack.enter_context(site.connect())
+            client.sendall(b"GET /a.txt HTTP/1.1\r\nHost: ")
+            stalled.append((client, time.monotonic()))
+
+        assert site.request("/a.txt").text == "main"
+        assert time.monotonic() - stalled[0][1] < HEAD_DEADLINE
+        assert int(site.js('Response.Write(Tavrix("server").Workers)').text) < 100
+        # A head that goes on arriving, however slowly, still has only until the deadline of its first byte.
+        trickling, began = stalled[0]
+        time.sleep(max(0, began + HEAD_DEADLINE / 2 - time.monotonic()))
+        trickling.sendall(b"x\r\nX-Note: ")
+        waits = []
+        for client, sent in stalled:
+            assert client.recv(1) == b""
+            waits.append(time.monotonic() - sent)
+        assert HEAD_DEADLINE <= min(waits) and max(waits) < HEAD_DEADLINE + 10
+
+        # Idle connections, before a request or between two, wait as long as they like.
+        assert ask(silent) == ask(kept) == b"main"
+
+    # As fast as a server that has seen none of this, in turns with it under the same load.
+    untouched = Site(app).start()
+    times = {server: [] for server in (site, untouched)}
+    for _ in range(3):
+        for server, rounds in times.items():
+            rounds.append(serving_time(server))
+    assert min(times[site]) < 2 * min(times[untouched])
 
 
 def test_no_url_leaves_the_root_or_shows_a_source(site):

@@ -113,7 +113,7 @@ private:
         writer_.Flush();
         writer_.WriteMarkup("<" + std::string(tag.name));
         if (tag.Has(HtmlTag::kPreformatted)) ++preformatted_depth_;
-        CopyAttributes();
+        CopyAttributes(tag);
         writer_.WriteMarkup(">");
         LayOutInnerEdge(tag);
         if (tag.Has(HtmlTag::kContainer)) open_.Push(tag);
@@ -145,10 +145,10 @@ private:
         }
     }
 
-    void CopyAttributes() {
+    void CopyAttributes(const HtmlTag& tag) {
         while (!AtEndOfTag()) {
             if (At(kName)) {
-                CopyAttribute();
+                CopyAttribute(tag);
             } else if (At(kStyleStart)) {
                 CopyStyle();
             } else {
@@ -158,12 +158,12 @@ private:
         Take();
     }
 
-    void CopyAttribute() {
+    void CopyAttribute(const HtmlTag& tag) {
         const std::string name = LowerAscii(std::string(Take().text));
         if (!At(kEquals)) return;
         Take();
         const HtmlToken value = Take();
-        if (value.kind != kEquals && IsAllowedHtmlAttribute(name) && !IsScriptAddress(name, value.text)) {
+        if (value.kind != kEquals && IsAllowedHtmlAttribute(name) && !IsScriptAddress(tag.name, name, value.text)) {
             WriteAttribute(name, value.text);
         }
     }

@@ -14,6 +14,9 @@ namespace {
 constexpr char32_t kBeyondUnicode = 0x110000;
 constexpr size_t kMaxCssEscapeDigits = 6;
 
+// The attributes whose values a browser loads or follows as addresses.
+constexpr std::string_view kAddressAttributes[] = {"href", "src", "lowsrc", "background"};
+
 // The named references that can spell or split anything we look for.
 constexpr std::pair<std::string_view, char32_t> kNamedReferences[] = {
     {"&Tab;", '\t'}, {"&NewLine;", '\n'}, {"&nbsp;", 0xA0}, {"&colon;", ':'}, {"&semi;", ';'},
@@ -131,12 +134,13 @@ bool FoldedStyleHoldsScript(std::string_view style) {
 
 }  // namespace
 
-bool IsScriptAddress(std::string_view name, std::string_view value) {
-    const bool is_link = name == "href";
-    if (!is_link && name != "src" && name != "lowsrc" && name != "background") return false;
+bool IsScriptAddress(std::string_view tag, std::string_view name, std::string_view value) {
+    if (std::ranges::find(kAddressAttributes, name) == std::end(kAddressAttributes)) return false;
     const std::string address = Fold(ResolveReferences(value));
-    return address.starts_with("javascript:") || address.starts_with("vbscript:") ||
-           (is_link && address.starts_with("data:"));
+    if (address.starts_with("javascript:") || address.starts_with("vbscript:")) return true;
+    // A data address can hold a whole document, which then runs as if it were the page's own.
+    const bool is_picture = tag == "img" && name == "src" && address.starts_with("data:image/");
+    return address.starts_with("data:") && !is_picture;
 }
 
 bool StyleHoldsScript(std::string_view style) {

@@ -7,8 +7,9 @@
 
 namespace tavrix {
 
-// Whether `value` is an address that would run script as the attribute `name` (in lower case).
-bool IsScriptAddress(std::string_view name, std::string_view value);
+// Whether `value` is an address that could run script as the attribute `name` of the element `tag` (both in lower
+// case): one of a script scheme, or a data address anywhere but in the picture of an image.
+bool IsScriptAddress(std::string_view tag, std::string_view name, std::string_view value);
 
 // Whether style text holds a script address or an expression, even behind backslash escapes or comments.
 bool StyleHoldsScript(std::string_view style);

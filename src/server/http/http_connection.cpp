@@ -8,35 +8,44 @@ namespace {
 
 using State = RequestHeadParser::State;
 
-// Gives up on a line as soon as it has `limit` bytes. False when the connection ends first.
-bool ReadLine(TcpChannel& channel, std::string& line, size_t limit) {
-    line.clear();
-    while (!channel.buffer().TakeLine(line, limit) && line.size() < limit) {
-        if (!channel.RefillBuffer()) return false;
-    }
-    return true;
-}
+enum class Reading {
+    kDone,     // The parser has the whole head, or has refused it.
+    kIdle,     // Nothing has come but empty lines.
+    kPartial,  // The bytes ran out in the middle of the head.
+    kEnded,    // The connection ended.
+};
 
-// Stops early when empty lines are all that has come. False when the connection ends before the head does.
-bool ReadHead(TcpChannel& channel, RequestHeadParser& parser) {
-    std::string line;
-    do {
-        if (!ReadLine(channel, line, parser.room() + 1)) return false;
-        parser.AddLine(line);
-    } while (parser.WantsMore() && !(parser.state() == State::kRequestLine && channel.buffer().empty()));
-    return true;
+// Waits for bytes only when none are buffered, so that a head that stops halfway does not hold the worker.
+Reading ReadHead(TcpChannel& channel, RequestHeadParser& parser) {
+    LineBuffer& buffer = channel.buffer();
+    if (buffer.empty() && !channel.RefillBuffer()) return Reading::kEnded;
+    while (parser.WantsMore()) {
+        if (buffer.empty()) return parser.has_begun() ? Reading::kPartial : Reading::kIdle;
+        buffer.Consume(parser.Add(buffer.unread()));
+    }
+    return Reading::kDone;
 }
 
 }  // namespace
 
+// A head that stops halfway waits among the server's pending heads while its connection waits for the rest.
 LONG CKivHttpConnection::RunJob(const Variant& job) {
     const ComPtr<CKivSocket> socket = CKivTcpServer::ConnectionOf(job);
-    RequestHeadParser parser;
-    if (const auto channel = socket->channel(); !channel || !ReadHead(*channel, parser)) return false;
+    const auto channel = socket->channel();
+    if (!channel) return false;
+    PendingHeads& pending = server_.pending_heads();
+    PendingHeads::Head head = pending.Resume(*socket);
+    const Reading reading = ReadHead(*channel, head.parser);
+    if (reading == Reading::kPartial) {
+        pending.Keep(socket, std::move(head));
+        return true;
+    }
+    if (head.deadline) pending.Forget(*socket);
+    if (reading == Reading::kIdle) return true;
+    if (reading == Reading::kEnded) return false;
 
+    RequestHeadParser& parser = head.parser;
     switch (parser.state()) {
-        case State::kRequestLine:
-            return true;
         case State::kComplete:
             return Serve(socket, parser.TakeHead());
         case State::kLengthRequired:

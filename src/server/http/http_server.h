@@ -2,6 +2,7 @@
 
 #include "server/http/body_sender.h"
 #include "server/http/http_host.h"
+#include "server/http/pending_heads.h"
 #include "server/net/tcp_server.h"
 
 namespace tavrix {
@@ -12,6 +13,7 @@ public:
     CKivHttpServer() { Contents()->SetReadOnly(); }
 
     BodySender& sender() { return sender_; }
+    PendingHeads& pending_heads() { return pending_heads_; }
     LONG max_request_entity() const { return max_request_entity_; }
 
     LONG Create(const std::string& address, LONG port);
@@ -31,6 +33,7 @@ private:
 
     std::atomic<LONG> max_request_entity_ = 0;
     std::chrono::sys_seconds last_tick_;
+    PendingHeads pending_heads_;
     BodySender sender_{[this](ComPtr<CKivSocket> connection) { KeepConnection(std::move(connection)); }};
 };
 

@@ -14,7 +14,6 @@ constexpr size_t kMethodCapacity = 16;
 constexpr size_t kUrlCapacity = 4096;
 constexpr size_t kFieldCapacity = 128;
 constexpr size_t kEncodingsCapacity = 32;
-constexpr size_t kLineEndSize = 2;
 
 constexpr std::pair<std::string_view, HttpMethod> kMethods[] = {
     {"GET", HttpMethod::kGet},           {"POST", HttpMethod::kPost}, {"HEAD", HttpMethod::kHead},
@@ -45,13 +44,31 @@ std::string_view RequestHead::MediaType() const {
     return TrimSpace(TextCursor(content_type).TakeField(';'));
 }
 
-void RequestHeadParser::AddLine(std::string_view line) {
-    if (line.size() + kLineEndSize > room()) {
-        state_ = State::kMalformed;
-        return;
+size_t RequestHeadParser::Add(std::string_view bytes) {
+    size_t taken = 0;
+    while (WantsMore() && taken < bytes.size()) {
+        const size_t end = std::min(bytes.find('\n', taken), bytes.size());
+        const bool has_end = end < bytes.size();
+        const size_t next = has_end ? end + 1 : end;
+        line_ += bytes.substr(taken, end - taken);
+        size_ += next - taken;
+        taken = next;
+        if (size_ > kMaxHeadSize) {
+            state_ = State::kMalformed;
+        } else if (has_end) {
+            std::string_view line = line_;
+            if (line.ends_with('\r')) line.remove_suffix(1);
+            AddLine(line);
+            line_.clear();
+        }
     }
-    size_ += line.size() + kLineEndSize;
-    if (state_ == State::kFields) {
+    return taken;
+}
+
+void RequestHeadParser::AddLine(std::string_view line) {
+    if (line.find('\r') != std::string_view::npos) {
+        state_ = State::kMalformed;
+    } else if (state_ == State::kFields) {
         state_ = line.empty() ? State::kComplete : ReadField(line);
     } else if (!line.empty()) {
         state_ = ReadRequestLine(line);

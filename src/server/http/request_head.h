@@ -1,4 +1,4 @@
-// The request line and header lines of an HTTP request, and the parser that takes them line by line. Nothing here
+// The request line and header lines of an HTTP request, and the parser that takes them as they come. Nothing here
 // trusts its input. Free of Windows headers.
 #pragma once
 
@@ -68,18 +68,20 @@ public:
         kLengthRequired,  // The body is framed by a Transfer-Encoding.
     };
 
-    // Takes the next line, without its line end. Call only while WantsMore().
-    void AddLine(std::string_view line);
+    // Takes the bytes that have come, in pieces of any size, and answers how many of them are the head's: once it is
+    // complete or refused, the rest are not. A line ends with LF, or CR LF. A CR anywhere else is refused, since
+    // whoever passed the request on may have seen a line end there. Call only while WantsMore().
+    size_t Add(std::string_view bytes);
 
     bool WantsMore() const { return state_ == State::kRequestLine || state_ == State::kFields; }
     State state() const { return state_; }
-
-    // A line longer than this makes the head too large, so a reader need not collect more than one byte beyond it.
-    size_t room() const { return kMaxHeadSize - size_; }
+    // Whether a byte other than those of the empty lines that may come before a request has arrived.
+    bool has_begun() const { return state_ != State::kRequestLine || !line_.empty(); }
 
     RequestHead TakeHead() { return std::move(head_); }
 
 private:
+    void AddLine(std::string_view line);
     State ReadRequestLine(std::string_view line);
     State ReadField(std::string_view line);
     bool ReadContentLength(std::string_view value);
@@ -88,6 +90,7 @@ private:
 
     RequestHead head_;
     State state_ = State::kRequestLine;
+    std::string line_;  // What has come of a line whose end has not.
     size_t size_ = 0;
     bool has_length_ = false;
 };

@@ -87,9 +87,32 @@ TEST(HtmlFormatter, DropsScriptAddressesHoweverTheyAreHidden) {
         }
     }
     ExpectFormats({
-        {"<img href=' DATA:,x' src='data:,x' alt=javascript:x>", R"(<img src="data:,x" alt="javascript:x">)"},
+        {"<img href=' DATA:image/png,x' src='data:image/png,x' alt=javascript:x>",
+         R"(<img src="data:image/png,x" alt="javascript:x">)"},
         {"<img href=/javascript:x src=&amp;#118;bscript:>", R"(<img href="/javascript:x" src="&amp;#118;bscript:">)"},
     });
+}
+
+TEST(HtmlFormatter, DropsDataAddressesButNotThePictureOfAnImage) {
+    const std::string documents[] = {
+        "data:text/html,x", "DaTa:,x",       " \1data:text/html,x", "da\tta\x7F :,x", "&#100;ata:,x",
+        "&#x64&#X41ta:,x",  "data&colon;,x", "dat&#97&#58,x",       "\u00A0data:,x",  "data:image,x",
+    };
+    const std::string pictures[] = {"data:image/png;base64,AA==", " DATA:Image/gif,x",
+                                    "&#100;ata&colon;image/svg+xml,x"};
+    const std::pair<std::string, std::string> elsewhere[] = {
+        {"a", "href"}, {"embed", "SRC"}, {"input", "src"}, {"img", "lowsrc"}, {"table", "background"},
+    };
+    const auto keeps = [](const std::string& tag, const std::string& attribute, const std::string& address) {
+        return FormatHtml("<" + tag + " " + attribute + "='" + address + "' alt=a>") !=
+               FormatHtml("<" + tag + " alt=a>");
+    };
+    const auto expect = [&](const std::string& address, bool is_picture) {
+        EXPECT_EQ(keeps("img", "src", address), is_picture) << address;
+        for (const auto& [tag, attribute] : elsewhere) EXPECT_FALSE(keeps(tag, attribute, address)) << tag << address;
+    };
+    for (const std::string& address : documents) expect(address, false);
+    for (const std::string& address : pictures) expect(address, true);
 }
 
 TEST(HtmlFormatter, DropsStyleValuesThatHoldScript) {

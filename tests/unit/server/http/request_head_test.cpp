@@ -7,11 +7,20 @@ namespace {
 
 using State = RequestHeadParser::State;
 
-RequestHeadParser Parse(const std::vector<std::string>& lines) {
-    RequestHeadParser parser;
-    for (const std::string& line : lines) {
-        if (parser.WantsMore()) parser.AddLine(line);
+// Brings the text in pieces of `piece_size` bytes, as a connection might, and answers how many were the head's.
+size_t Feed(RequestHeadParser& parser, std::string_view text, size_t piece_size) {
+    size_t taken = 0;
+    for (size_t at = 0; at < text.size() && parser.WantsMore(); at += piece_size) {
+        taken += parser.Add(text.substr(at, piece_size));
     }
+    return taken;
+}
+
+RequestHeadParser Parse(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    RequestHeadParser parser;
+    Feed(parser, text, text.size());
     return parser;
 }
 
@@ -55,6 +64,46 @@ TEST(RequestHead, KnowsWhereARequestEndsOrRefusesIt) {
         {std::vector<std::string>(40000), State::kMalformed},
     };
     for (const auto& [lines, state] : cases) EXPECT_EQ(Parse(lines).state(), state) << lines.back().substr(0, 40);
+}
+
+// Where the front end and this server disagree about a line's end, one of them sees a request that the other doesn't.
+TEST(RequestHead, EndsALineOnlyAtALineFeed) {
+    const std::pair<std::string_view, State> cases[] = {
+        {"GET / HTTP/1.1\r\nX: a\r\n\r\n", State::kComplete},
+        {"\r\n\nGET / HTTP/1.1\nX: a\n\n", State::kComplete},
+        {"GET / HTTP/1.1\r\nX-Note: a\rContent-Length: 4\r\n\r\n", State::kMalformed},
+        {"GET / HTTP/1.1\rX: a\r\n\r\n", State::kMalformed},
+        {"GET / HTTP/1.1\r\nX: a\r\r\n\r\n", State::kMalformed},
+        {"GET / HTTP/1.1\n\rX: a\n\r\n", State::kMalformed},
+        {"GET / HTTP/1.1\r\n\r\r\n", State::kMalformed},
+        {"\rGET / HTTP/1.1\r\n\r\n", State::kMalformed},
+        {"\r\r\nGET / HTTP/1.1\r\n\r\n", State::kMalformed},
+    };
+    for (const auto& [head, state] : cases) {
+        const std::string text = std::string(head) + "next";
+        for (const size_t piece_size : {text.size(), size_t{1}}) {
+            RequestHeadParser parser;
+            const size_t taken = Feed(parser, text, piece_size);
+            EXPECT_EQ(parser.state(), state) << head << " in pieces of " << piece_size;
+            if (state == State::kComplete) {
+                EXPECT_EQ(text.substr(taken), "next") << head;
+            }
+        }
+    }
+}
+
+TEST(RequestHead, KnowsWhetherARequestHasBegun) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"", false},
+        {"\r\n\n", false},
+        {"\r\nG", true},
+        {"GET / HTTP/1.1\r\n", true},
+    };
+    for (const auto& [text, has_begun] : cases) {
+        RequestHeadParser parser;
+        parser.Add(text);
+        EXPECT_EQ(parser.has_begun(), has_begun) << text;
+    }
 }
 
 TEST(RequestHead, NegotiatesKeepAlive) {
