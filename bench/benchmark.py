@@ -11,6 +11,7 @@ from harness import free_port
 from served_site import served_site
 
 SECONDS = 4
+CONNECTIONS = (1, 16, 64)
 IDLE_CONNECTIONS = 1000
 
 
@@ -42,11 +43,15 @@ def measure_rates(site, bare_url):
         ("page with new session and query", f"{site.url}/query.asp", ""),
         ("1 KB file over TLS", f"https://127.0.0.1:{site.tls_port}/small.txt", ""),
     ]
+    show("connections", "".join(f"{count:>17}" for count in CONNECTIONS))
     for case, url, target in cases:
         # The pool needs a moment to grow, and the responder is measured beside each case since machines drift.
         load(url, seconds=2)
-        bare, ours = load(bare_url).rate, load(url).rate
-        show(case, f"{ours:6.0f} a second, {ours / bare:.2f} of {bare:.0f}", target and f"at least {target}")
+        results = []
+        for count in CONNECTIONS:
+            bare, ours = load(bare_url, count).rate, load(url, count).rate
+            results.append(f"{ours:6.0f}/s {ours / bare:.2f}")
+        show(case, "".join(f"{result:>17}" for result in results), target and f"at least {target} at 16")
     show("8 MB file", f"{load(f'{site.url}/large.bin', connections=4).rate * 8:6.0f} MB a second")
     for case, url, _ in cases[:3]:
         show(f"{case}, one connection", f"{load(url, connections=1).median_ms:6.2f} ms median", "under 5 ms")
@@ -81,7 +86,7 @@ def measure_start(app):
 with served_site() as site:
     bare_port = free_port()
     site.app.start(bare_port, exe=site.app.program("bare_responder.exe")).wait_for_port(bare_port)
-    show("case", "result", "target")
+    show("case", "requests a second, and of the responder's rate", "target")
     measure_rates(site, f"http://127.0.0.1:{bare_port}/")
     measure_idle_connections(site)
     show("memory after all of it", f"{site.usage()[0] / 1024:6.1f} MB")
