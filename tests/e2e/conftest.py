@@ -62,6 +62,8 @@ def interactive(private_wine, app):
 @pytest.fixture
 def windows_9x(only_x86, private_wine, app):
     """Makes the Wine of `app` report Windows 98."""
+    if private_wine.env["WINEARCH"] != "win32":
+        pytest.skip("only a 32-bit Wine can be Windows 9x")
     app.run("/v", "win98", exe="winecfg")
 
 

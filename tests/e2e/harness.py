@@ -318,8 +318,12 @@ class App:
         return self.start(self.write_js("main.kiv", source).name, *arguments, **options)
 
     def run(self, *arguments, **options):
-        """Like start, and waits for the end. Wine's own programs run too: app.run("query", key, exe="reg")."""
+        """Like start, and waits for the end. Wine's own programs run too: app.run("/v", "win98", exe="winecfg")."""
         return self.start(*arguments, **options).wait()
+
+    def reg(self, *arguments):
+        """Runs Wine's reg on the registry as the product sees it: a 32-bit program sees the keys of 32-bit ones."""
+        return self.run(*arguments, f"/reg:{32 if self.arch == 'x86' else 64}", exe="reg")
 
     def vbs(self, source, *arguments, **options):
         return self.start_vbs(source, *arguments, **options).wait()

@@ -34,7 +34,7 @@ class Certificate:
         digest = hashlib.sha1(encoded).digest()
         blob = b"".join(struct.pack("<III", kind, 1, len(data)) + data for kind, data in [(3, digest), (32, encoded)])
         key = rf"HKCU\Software\Microsoft\SystemCertificates\Root\Certificates\{digest.hex().upper()}"
-        app.run("add", key, "/v", "Blob", "/t", "REG_BINARY", "/d", blob.hex(), "/f", exe="reg")
+        app.reg("add", key, "/v", "Blob", "/t", "REG_BINARY", "/d", blob.hex(), "/f")
 
     def server_context(self):
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

@@ -114,7 +114,7 @@ def test_csv_is_exchanged_with_python(app):
 
 def test_csv_quotes_a_decimal_comma(private_wine, app):
     # The user's regional settings, as the control panel keeps them: no locale of the machine is needed.
-    app.run("add", r"HKCU\Control Panel\International", "/v", "sDecimal", "/d", ",", "/f", exe="reg")
+    app.reg("add", r"HKCU\Control Panel\International", "/v", "sDecimal", "/d", ",", "/f")
     run = app.vbs("""
         values = Array(5, 1.5, True, Empty)
         Print Tavrix.Encoding.CsvEncode(values)

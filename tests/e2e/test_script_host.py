@@ -165,8 +165,8 @@ def test_raised_errors_have_numbers(app):
 def test_library_loaded_later_is_patched(app):
     app.write("probe.dll", app.program("creating_dll.dll").read_bytes())
     key = r"HKCR\CLSID\{6B0E7C51-3F0A-4D5B-9C55-7A1D2E4F8A10}\InprocServer32"
-    app.run("add", key, "/d", windows_path(app.path / "probe.dll"), "/f", exe="reg")
-    app.run("add", key, "/v", "ThreadingModel", "/d", "Both", "/f", exe="reg")
+    app.reg("add", key, "/d", windows_path(app.path / "probe.dll"), "/f")
+    app.reg("add", key, "/v", "ThreadingModel", "/d", "Both", "/f")
     # The library's class is whatever its own calls of CLSIDFromProgID and CoCreateInstance make of "Tavrix.Queue".
     source = 'Set q = Tavrix.CreateObject("{6B0E7C51-3F0A-4D5B-9C55-7A1D2E4F8A10}") : q.AddTail 7 : Print q.GetHead'
     assert app.vbs(source).lines == ["7"]
@@ -180,6 +180,6 @@ def test_library_loaded_later_is_patched(app):
     ],
 )
 def test_refusal_to_start(private_wine, app, key, report):
-    app.run("delete", key, "/f", exe="reg")
+    app.reg("delete", key, "/f")
     run = app.vbs('Print "ran"', allow_events=True)
     assert (run.lines, run.events, run.exit_code) == ([], report, 1)

@@ -41,7 +41,7 @@ def choose_from_menu(app, name, click, position):
 
 
 def registry_value(app, key, name):
-    return app.run("query", key, "/v", name, exe="reg").stdout
+    return app.reg("query", key, "/v", name).stdout
 
 
 def test_life_under_the_service_manager(private_wine, app):

@@ -40,8 +40,9 @@ def test_gathers_what_the_platform_can_answer(app):
         "Folder_System": r"C:\\windows\\system32",
         "Folder_Desktop": r".+\\Desktop",
         "Folder_Favorites": r".+\\Favorites",
-        "Folder_ProgramFiles": r"C:\\Program Files",
-        "Folder_ProgramFilesCommon": r"C:\\Program Files\\Common Files",
+        # A 32-bit program on 64-bit Windows has folders of its own.
+        "Folder_ProgramFiles": r"C:\\Program Files( \(x86\))?",
+        "Folder_ProgramFilesCommon": r"C:\\Program Files( \(x86\))?\\Common Files",
         "Folder_Programs": r".+\\Start Menu\\Programs",
         "Folder_StartMenu": r".+\\Start Menu",
         "Folder_MyDocuments": r".+Documents",
@@ -69,7 +70,7 @@ def test_gathers_what_the_platform_can_answer(app):
 
     assert {"tavrix.exe", "kernel32.dll"} <= {module.rpartition("\\")[2].lower() for module in numbered("Module_")}
     megabytes = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE") / 2**20
-    # The 32-bit emulator cuts the machine's count of bytes to 32 bits.
+    # A 32-bit process may see the machine's count of bytes cut to 32 bits.
     possible = [megabytes, megabytes % 4096] if app.arch == "x86" else [megabytes]
     assert any(abs(int(items["RAM"][:-1]) - size) < 2 for size in possible)
     hardware_addresses = {path.read_text().strip().upper() for path in Path("/sys/class/net").glob("*/address")}
@@ -81,7 +82,7 @@ def test_gathers_what_the_platform_can_answer(app):
 def test_reads_the_proxies_and_the_time_zone(private_wine, app):
     def set_value(name, kind, value):
         key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings"
-        app.run("add", key, "/v", name, "/t", kind, "/d", value, "/f", exe="reg")
+        app.reg("add", key, "/v", name, "/t", kind, "/d", value, "/f")
 
     source = """
         For Each name In Tavrix.SysInfo
