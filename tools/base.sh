@@ -45,6 +45,14 @@ debian_archives() {
         grep -E ' bookworm(-updates|-security)?$' | sort -u
 }
 
+# apt with the sources, lists and cache of the folder $apt_folder alone, so that the system's set-up stays as it is;
+# apt still checks the signed hashes. Further options may come before the command.
+private_apt() {
+    apt-get -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_folder/parts" \
+        -o Dir::State::Lists="$apt_folder/lists" -o Dir::Cache="$apt_folder/cache" -o APT::Sandbox::User="$(id -un)" \
+        -o Acquire::Retries=3 -o Acquire::Languages=none "$@"
+}
+
 # A short, stable name for the arguments.
 digest() {
     printf '%s\n' "$@" | sha256sum | cut -c1-10
