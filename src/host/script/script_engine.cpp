@@ -15,8 +15,8 @@ namespace {
 
 constexpr wchar_t kGlobalMembersName[] = L"Tavrix named items";
 
-// The jump loses all that a JScript engine holds, so its script is first given a few more errors to unwind by. VBScript
-// loses little, and would only resume past them.
+// The jump loses all that the engine holds for the running code, so a script is first given a few more errors to unwind
+// by. Most scripts end within them, even a VBScript that resumes past every error.
 constexpr unsigned kMostRefusals = 8;
 
 // Orders refused interruptions and entries into engines: an interruption concerns only what was running at the time.
@@ -99,7 +99,7 @@ public:
     // Only a call that comes straight from the engine may jump: below any other lie frames of ours.
     bool Enter() override {
         if (host_depth_ == 0 && was_told_) {
-            if (engine_.is_vbscript_ || ++refusals_ > kMostRefusals) __builtin_longjmp(way_out_, 1);
+            if (++refusals_ > kMostRefusals) __builtin_longjmp(way_out_, 1);
             return false;
         }
         ++host_depth_;
