@@ -26,10 +26,11 @@ HRESULT ConvertArguments(const InterfaceRow& row, const DispatchCall& call, Invo
 
 HRESULT InterfaceRow::Invoke(void* face, const DispatchCall& dispatch_call) const {
     const bool has_surplus = dispatch_call.positional_count() > positional_count();
-    const bool may_answer_object =
-        kind == INVOKE_PROPERTYGET && (result_type == VT_DISPATCH || result_type == VT_VARIANT);
+    const bool may_answer_object = result_type == VT_DISPATCH || result_type == VT_VARIANT;
     const bool put_through_get = dispatch_call.is_put() && !is_put();
-    if (put_through_get && !(may_answer_object && (has_surplus || passes_puts))) return DISP_E_MEMBERNOTFOUND;
+    if (put_through_get && !(kind == INVOKE_PROPERTYGET && may_answer_object && (has_surplus || passes_puts))) {
+        return DISP_E_MEMBERNOTFOUND;
+    }
     if (has_surplus && !may_answer_object) return DISP_E_BADPARAMCOUNT;
 
     InvokeArgs arguments;

@@ -117,6 +117,7 @@ InterfaceRow MakeRow(HRESULT (STDMETHODCALLTYPE Interface::*)(Parameters...), st
 
 }  // namespace detail
 
+// Arguments beyond its own go to the default member of the object it answers.
 template <auto Member, std::same_as<Variant>... Defaults>
 requires(!detail::MapMember<Member>) InterfaceRow Method(std::wstring_view name, DISPID id, Defaults... defaults) {
     return detail::MakeRow<Member>(Member, name, id, INVOKE_FUNC, {std::move(defaults)...});

@@ -9,16 +9,21 @@ namespace {
 // it likes. Below this depth an object waits until its holder is gone.
 constexpr unsigned kMaxDestructionDepth = 100;
 
-// The platform's free-threaded marshaler keeps no state, so one serves every object. It passes the raw pointer inside
-// the process and hands every other destination to the standard marshaler. Kept for the life of the process.
-template <typename Member, typename... Arguments>
-HRESULT AskSharedMarshaler(Member member, const Arguments&... arguments) {
-    static IMarshal* const marshaler = [] {
+// Another apartment of the process gets the raw pointer from the platform's free-threaded marshaler, which keeps no
+// state, so one serves every object and is kept for the life of the process. Every other destination, another context
+// of the process included, gets the standard marshaler's proxy.
+HRESULT FindMarshaler(REFIID iid, void* face, DWORD context, void* context_data, DWORD flags,
+                      ComPtr<IMarshal>* marshaler) {
+    static IMarshal* const free_threaded = [] {
         ComPtr<IUnknown> object;
         CoCreateFreeThreadedMarshaler(nullptr, object.Put());
         return TryQuery<IMarshal>(object.get()).Detach();
     }();
-    return marshaler ? (marshaler->*member)(arguments...) : E_OUTOFMEMORY;
+    if (context != MSHCTX_INPROC) {
+        return CoGetStandardMarshal(iid, static_cast<IUnknown*>(face), context, context_data, flags, marshaler->Put());
+    }
+    *marshaler = free_threaded;
+    return free_threaded ? S_OK : E_OUTOFMEMORY;
 }
 
 }  // namespace
@@ -53,17 +58,23 @@ void CKivObjectBase::OnFinalRelease() {
 
 HRESULT CKivObjectBase::GetUnmarshalClass(REFIID iid, void* face, DWORD context, void* context_data, DWORD flags,
                                           CLSID* unmarshaler) {
-    return AskSharedMarshaler(&IMarshal::GetUnmarshalClass, iid, face, context, context_data, flags, unmarshaler);
+    ComPtr<IMarshal> marshaler;
+    RETURN_IF_FAILED(FindMarshaler(iid, face, context, context_data, flags, &marshaler));
+    return marshaler->GetUnmarshalClass(iid, face, context, context_data, flags, unmarshaler);
 }
 
 HRESULT CKivObjectBase::GetMarshalSizeMax(REFIID iid, void* face, DWORD context, void* context_data, DWORD flags,
                                           DWORD* size) {
-    return AskSharedMarshaler(&IMarshal::GetMarshalSizeMax, iid, face, context, context_data, flags, size);
+    ComPtr<IMarshal> marshaler;
+    RETURN_IF_FAILED(FindMarshaler(iid, face, context, context_data, flags, &marshaler));
+    return marshaler->GetMarshalSizeMax(iid, face, context, context_data, flags, size);
 }
 
 HRESULT CKivObjectBase::MarshalInterface(IStream* stream, REFIID iid, void* face, DWORD context, void* context_data,
                                          DWORD flags) {
-    return AskSharedMarshaler(&IMarshal::MarshalInterface, stream, iid, face, context, context_data, flags);
+    ComPtr<IMarshal> marshaler;
+    RETURN_IF_FAILED(FindMarshaler(iid, face, context, context_data, flags, &marshaler));
+    return marshaler->MarshalInterface(stream, iid, face, context, context_data, flags);
 }
 
 }  // namespace tavrix

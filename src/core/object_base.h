@@ -55,14 +55,11 @@ private:
     CKivObjectBase* next_postponed_ = nullptr;
 };
 
-// `Base` with the script face `Interface`, whose IDispatch members are answered by its type information.
-template <typename Interface, typename Base = CKivObjectBase>
-class Scriptable : public WithFace<Base, Interface, IDispatch> {
+// The IDispatch members of the script face `Interface`, answered by its type information. Each face of an object has
+// its own, so the face of an interface that another extends still answers as that interface.
+template <typename Interface>
+class ScriptFace : public Interface {
 public:
-    using WithFace<Base, Interface, IDispatch>::WithFace;
-
-    IDispatch* dispatch() override { return static_cast<Interface*>(this); }
-
     STDMETHODIMP GetTypeInfoCount(UINT* count) override {
         if (!count) return E_POINTER;
         *count = 1;
@@ -89,6 +86,15 @@ public:
 protected:
     // Overridden by an object with members of its own beyond the interface's.
     virtual CKivTypeInfo& type() { return Interface::type_info; }
+};
+
+// `Base` with the script face `Interface`.
+template <typename Interface, typename Base = CKivObjectBase>
+class Scriptable : public WithFace<Base, ScriptFace<Interface>, Interface, IDispatch> {
+public:
+    using WithFace<Base, ScriptFace<Interface>, Interface, IDispatch>::WithFace;
+
+    IDispatch* dispatch() override { return static_cast<Interface*>(this); }
 };
 
 // Answers an object of either family, or Nothing, through a member's out-parameter.

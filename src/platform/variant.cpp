@@ -1,9 +1,39 @@
 #include "platform/variant.h"
 
+#include <vector>
+
+#include "platform/safe_array.h"
 #include "platform/status.h"
 #include "platform/text.h"
 
 namespace tavrix {
+namespace {
+
+// The platform's copy refuses these two types and makes an empty string of a null one. Each owns nothing, and a value
+// that a stored file held must come back out of a collection as it went in.
+bool IsKeptAsItIs(const VARIANT& value) {
+    return value.vt == VT_VOID || value.vt == VT_HRESULT || (value.vt == VT_BSTR && !value.bstrVal);
+}
+
+// An array whose elements the platform would copy as it copies single values.
+SAFEARRAY* ArrayOfVariants(const VARIANT& value) {
+    SAFEARRAY* array = (value.vt & ~VT_BYREF) == (VT_ARRAY | VT_VARIANT) ? ArrayOf(value) : nullptr;
+    return array && array->cDims > 0 ? array : nullptr;
+}
+
+HRESULT CopyElements(const SAFEARRAY& array, Variant* copy) {
+    const std::span<const SAFEARRAYBOUND> bounds = BoundsOf(array);
+    *copy = MakeArray(VT_VARIANT, std::vector(bounds.rbegin(), bounds.rend()));
+    auto element = ElementsOf<VARIANT>(*copy->parray).begin();
+    for (const VARIANT& item : ElementsOf<VARIANT>(array)) {
+        Variant item_copy;
+        RETURN_IF_FAILED(item_copy.CopyFrom(item));
+        *element++ = item_copy.Detach();
+    }
+    return S_OK;
+}
+
+}  // namespace
 
 const VARIANT& Dereference(const VARIANT& value) {
     const VARIANT* target = &value;
@@ -72,10 +102,16 @@ Variant Variant::Null() {
 }
 
 HRESULT Variant::CopyFrom(const VARIANT& value) {
-    VARIANT copy{};
-    RETURN_IF_FAILED(VariantCopyInd(&copy, const_cast<VARIANT*>(&Dereference(value))));
-    Variant old(std::move(*this));
-    static_cast<VARIANT&>(*this) = copy;
+    const VARIANT& source = Dereference(value);
+    Variant copy;
+    if (IsKeptAsItIs(source)) {
+        static_cast<VARIANT&>(copy) = source;
+    } else if (SAFEARRAY* array = ArrayOfVariants(source)) {
+        RETURN_IF_FAILED(CatchStatus([&] { return CopyElements(*array, &copy); }));
+    } else {
+        RETURN_IF_FAILED(VariantCopyInd(&copy, const_cast<VARIANT*>(&source)));
+    }
+    *this = std::move(copy);
     return S_OK;
 }
 

@@ -34,7 +34,8 @@ inline bool IsObject(const VARIANT& value) {
 // The value at the end of a chain of by-reference variants.
 const VARIANT& Dereference(const VARIANT& value);
 
-// Owns a VARIANT. A copy resolves references; one that can't be made is VT_ERROR with the status.
+// Owns a VARIANT. A copy resolves references and keeps a null string null; one that can't be made is VT_ERROR with the
+// status.
 class Variant : public VARIANT {
 public:
     Variant() : VARIANT{} {}

@@ -157,6 +157,27 @@ def test_stored_form_is_the_same_in_both_builds(app, other_app):
     assert (other_app.path / "again.bin").read_bytes() == stored
 
 
+def test_values_that_scripts_cannot_make_are_saved_as_they_were_loaded(app):
+    odd = [struct.pack("<HI", 25, 0x80004005), b"\x18\0", struct.pack("<HI", 8, 0)]
+    values = [*odd, struct.pack("<HHIi", 0x200C, 1, 3, 0) + b"".join(odd)]
+    stored = {
+        "Tavrix.Dictionary": b"\x01" + b"".join(text_record(key) + value for key, value in zip("hvna", values)) + END,
+        "Tavrix.Queue": b"".join(values) + END,
+        "Tavrix.List": b"".join(values) + END,
+        "Odd": b"".join(values),
+    }
+    for name, data in stored.items():
+        app.write(name + ".bin", data)
+    app.vbs("""
+        Tavrix.RegisterClass "Odd", "a, b, c, d"
+        For Each name In Array("Tavrix.Dictionary", "Tavrix.Queue", "Tavrix.List", "Odd")
+            Set c = CreateObject(name) : c.Load name & ".bin" : c.Save name & ".again"
+        Next
+    """)
+    for name, data in stored.items():
+        assert (app.path / (name + ".again")).read_bytes() == data, name
+
+
 def test_damaged_data_is_an_error(app):
     sample = b"\x01" + text_record("key") + b"\x09\0" + QUEUE_CLASS + struct.pack("<HHIi", 0x2011, 1, 2, 0) + b"ab" + END * 2
     key = b"\x01" + text_record("k")

@@ -63,6 +63,8 @@ def test_files_and_folders(app):
         ("when = new Date(folder.Files(1).DateLastModified), [when.getFullYear(), when.getHours(), when.getSeconds()]", [1994, 8, 37]),
         ("fs.CopyFile('tree/b.txt', 'tree/d.txt'), waitFor(folder), folder.Files.Count", 3),
         ("fs.GetFile('tree/missing')", NOT_FOUND),
+        ("fs.GetFile('tree/missing', 1)", NOT_FOUND),
+        ("fs.GetFolder('tree', 1)", "error 8002000E"),
         ("fs.GetFolder('C:\\\\').Name", ""),
     ], SETUP + "function waitFor(folder) { while (!folder.IsModified) Tavrix.Sleep(5) }")  # fmt: skip
 

@@ -159,6 +159,31 @@ TEST(ObjectModel, FreeThreadedObjectsCrossApartmentsAsThemselves) {
     EXPECT_FALSE(TryQuery<IMarshal>(MakeObject<CKivStringList>().get()));
 }
 
+TEST(ObjectModel, OnlyAnotherApartmentIsGivenTheRawPointer) {
+    const auto object = MakeObject<Probe>();
+    const auto marshal = TryQuery<IMarshal>(object.get());
+    ASSERT_TRUE(marshal);
+    ComPtr<IUnknown> free_threaded;
+    ASSERT_EQ(CoCreateFreeThreadedMarshaler(nullptr, free_threaded.Put()), S_OK);
+    CLSID raw_pointer{};
+    ASSERT_EQ(TryQuery<IMarshal>(free_threaded.get())
+                  ->GetUnmarshalClass(IID_IDispatch, object->dispatch(), MSHCTX_INPROC, nullptr, MSHLFLAGS_NORMAL,
+                                      &raw_pointer),
+              S_OK);
+    const std::pair<DWORD, CLSID> cases[] = {
+        {MSHCTX_INPROC, raw_pointer},
+        {MSHCTX_CROSSCTX, CLSID_StdMarshal},
+        {MSHCTX_LOCAL, CLSID_StdMarshal},
+    };
+    for (const auto& [context, unmarshaler] : cases) {
+        CLSID found{};
+        EXPECT_EQ(
+            marshal->GetUnmarshalClass(IID_IDispatch, object->dispatch(), context, nullptr, MSHLFLAGS_NORMAL, &found),
+            S_OK);
+        EXPECT_EQ(found, unmarshaler) << context;
+    }
+}
+
 TEST(ClassRegistry, ShadowsThePlatformUntilCleared) {
     constexpr CLSID kProbeClass = ClassId("Probe");
     ClassRegistry::Register(L"Scripting.Dictionary", kProbeClass, MakeObject<CKivClassFactory>(CreateObjectOf<Probe>));
