@@ -91,17 +91,20 @@ void RaiseConnectionLimits() {
     InternetSetOptionA(nullptr, INTERNET_OPTION_MAX_CONNS_PER_1_0_SERVER, &per_old_server, sizeof per_old_server);
 }
 
-// Leaves the script's own words in the arguments, the first of them its name.
+// Leaves the script's own words in the arguments, the first of them its name. The application file is that script, or
+// else the executable, and its folder becomes the current one. A script's relative name is taken from the folder that
+// the process started in.
 MainScript ChooseMainScript(const CKivPackage& package, CKivArguments& arguments) {
     arguments.SetCommandLine(GetCommandLineW());
-    if (std::string packaged = package.MainScriptPath(); !packaged.empty()) return {std::move(packaged)};
-
+    std::string packaged = package.MainScriptPath();
     const std::vector<std::wstring> words = arguments.Words();
-    const std::optional<LaunchMode> mode = ChooseLaunchMode(words);
-    if (!mode) return {};
+    const std::optional<LaunchMode> mode = packaged.empty() ? ChooseLaunchMode(words) : std::nullopt;
+    const bool is_path = mode && SUCCEEDED(SetApplicationFile(words[mode->script_word]));
+    if (!is_path) SetApplicationFile(ModuleFileName());
+    if (!mode) return {std::move(packaged)};
+
     arguments.RemoveFirstWords(mode->script_word);
     const std::wstring& script = words[mode->script_word];
-    const bool is_path = SUCCEEDED(SetApplicationFile(script));
     return {Narrow(is_path ? ApplicationFilePath().substr(ApplicationDirectory().size() - 1) : script),
             mode->step_debug};
 }
