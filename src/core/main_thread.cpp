@@ -4,7 +4,6 @@
 #include <exception>
 #include <set>
 
-#include "core/class_registry.h"
 #include "platform/lock.h"
 
 namespace tavrix {
@@ -25,6 +24,8 @@ const DWORD main_thread_id = GetCurrentThreadId();
 CriticalSection MainThreadCallLock;
 std::set<MainThreadCall*> waiting_calls;
 std::atomic<bool> loop_has_ended = false;
+// The table is free-threaded: one pointer serves every apartment.
+Guarded<ComPtr<IGlobalInterfaceTable>> interface_table;
 
 void OfferCall(MainThreadCall* call) {
     ScopedLock lock(MainThreadCallLock);
@@ -97,11 +98,11 @@ void CallOnMainThread(const std::function<void()>& action) {
 }
 
 ComPtr<IGlobalInterfaceTable> GlobalInterfaceTable() {
-    // The platform keeps one table for the whole process, and answers every request with it.
-    ComPtr<IGlobalInterfaceTable> table;
-    PlatformCoCreateInstance(CLSID_StdGlobalInterfaceTable, CLSCTX_INPROC_SERVER, IID_IGlobalInterfaceTable,
-                             table.PutVoid());
-    return table;
+    return interface_table.Get();
+}
+
+void SetGlobalInterfaceTable(ComPtr<IGlobalInterfaceTable> table) {
+    interface_table.Set(std::move(table));
 }
 
 }  // namespace tavrix

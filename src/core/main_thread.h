@@ -19,7 +19,9 @@ void QuitMainMessageLoop();
 // calls directly, and so does any thread once the loop has ended.
 void CallOnMainThread(const std::function<void()>& action);
 
-// Through it the main thread's objects are called from other apartments. Null when the platform can't make one.
+// Through it the main thread's objects are called from other apartments. Start-up makes it and shut-down releases it:
+// null before and after, and where the platform can't make one.
 ComPtr<IGlobalInterfaceTable> GlobalInterfaceTable();
+void SetGlobalInterfaceTable(ComPtr<IGlobalInterfaceTable> table);
 
 }  // namespace tavrix

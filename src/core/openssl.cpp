@@ -2,6 +2,7 @@
 
 #include <openssl/provider.h>
 #include <openssl/rand.h>
+#include <openssl/ssl.h>
 
 #include "platform/status.h"
 
@@ -14,21 +15,23 @@ void Check(bool succeeded) {
 
 }  // namespace
 
-void StartOpenSsl() {
-    [[maybe_unused]] static const bool started = [] {
-        // Threads that a script left running may still use the library while the process exits.
-        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-        return OSSL_PROVIDER_load(nullptr, "default") && OSSL_PROVIDER_load(nullptr, "legacy");
-    }();
+bool StartOpenSsl() {
+    // Released at shut-down and never at exit, where threads that a script left running may still be using it.
+    constexpr uint64_t kOptions =
+        OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS;
+    return OPENSSL_init_ssl(kOptions, nullptr) && OSSL_PROVIDER_load(nullptr, "default") &&
+           OSSL_PROVIDER_load(nullptr, "legacy") && RAND_poll();
+}
+
+void StopOpenSsl() {
+    OPENSSL_cleanup();
 }
 
 HRESULT DrawRandomBytes(std::span<uint8_t> buffer) {
-    StartOpenSsl();
     return RAND_bytes_ex(nullptr, buffer.data(), buffer.size(), 0) == 1 ? S_OK : E_FAIL;
 }
 
 Md5::Md5() {
-    StartOpenSsl();
     context_.Reset(EVP_MD_CTX_new());
     Check(context_ && EVP_DigestInit_ex(context_.get(), EVP_md5(), nullptr));
 }

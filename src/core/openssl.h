@@ -10,9 +10,11 @@
 
 namespace tavrix {
 
-// Loads the default and legacy providers, once. Everything that uses OpenSSL calls this first, so that a script which
-// needs none of it doesn't pay for it at start-up.
-void StartOpenSsl();
+// OpenSSL for the whole process, from start-up to shut-down. Start-up loads the default and legacy providers, with
+// every cipher and digest, and seeds the generator from the platform; false when any of that fails. Shut-down releases
+// the library's tables and error state, after which it can't be started again.
+bool StartOpenSsl();
+void StopOpenSsl();
 
 // From the cryptographic generator. A failed draw is E_FAIL, and the buffer must then not be used.
 HRESULT DrawRandomBytes(std::span<uint8_t> buffer);

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "core/openssl.h"
 #include "platform/sockets.h"
 
 namespace tavrix {
@@ -22,8 +21,9 @@ auto ForgetErrorsOnExit() {
     return ScopeExit(ERR_clear_error);
 }
 
+Guarded<std::shared_ptr<TlsContext>> client_context;
+
 UniqueContext NewContext() {
-    StartOpenSsl();
     UniqueContext context(SSL_CTX_new(TLS_method()));
     if (!context) throw StatusError(E_FAIL);
     SSL_CTX_set_options(context.get(), SSL_OP_ALL);
@@ -54,6 +54,14 @@ bool ExpectPeer(SSL* session, const std::string& host) {
 }
 
 }  // namespace
+
+bool TlsContext::Prepare() {
+    ScopedLock lock(lock_);
+    return SUCCEEDED(CatchStatus([&] {
+        Get();
+        return S_OK;
+    }));
+}
 
 bool TlsContext::LoadKey(const std::string& key_file, const std::string& certificate_file) {
     const UniqueContext trial = NewContext();
@@ -117,10 +125,12 @@ void TlsContext::TrustRoots() {
     roots_loaded_ = true;
 }
 
-TlsContext& ClientTlsContext() {
-    // Never destroyed: threads that a script left running may still use it while the process exits.
-    static TlsContext& context = *new TlsContext;
-    return context;
+std::shared_ptr<TlsContext> ClientTlsContext() {
+    return client_context.Get();
+}
+
+void SetClientTlsContext(std::shared_ptr<TlsContext> context) {
+    client_context.Set(std::move(context));
 }
 
 }  // namespace tavrix

@@ -2,6 +2,7 @@
 
 #include <openssl/ssl.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/lock.h"
@@ -16,6 +17,9 @@ using TlsSession = UniqueResource<SSL*, SSL_free>;
 // touched before the first call, so a context that is never used costs nothing.
 class TlsContext : NonCopyable {
 public:
+    // Makes OpenSSL's context now rather than at the first call. False when OpenSSL can't.
+    bool Prepare();
+
     // Both files are PEM; the certificate may be followed by its chain. A failure changes nothing.
     bool LoadKey(const std::string& key_file, const std::string& certificate_file);
 
@@ -39,7 +43,8 @@ private:
     bool roots_loaded_ = false;
 };
 
-// The context of every socket that belongs to no server.
-TlsContext& ClientTlsContext();
+// The context of every socket that belongs to no server: made at start-up, freed at shut-down, null before and after.
+std::shared_ptr<TlsContext> ClientTlsContext();
+void SetClientTlsContext(std::shared_ptr<TlsContext> context);
 
 }  // namespace tavrix

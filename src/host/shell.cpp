@@ -146,7 +146,8 @@ void CKivShell::DoEvents() {
 }
 
 LONG CKivShell::LoadPrivateKey(const std::string& key_file, const std::string& certificate_file) {
-    return ClientTlsContext().LoadKey(key_file, certificate_file) ? 0 : -1;
+    const auto context = ClientTlsContext();
+    return context && context->LoadKey(key_file, certificate_file) ? 0 : -1;
 }
 
 }  // namespace tavrix

@@ -18,15 +18,16 @@ bool UniqueSocket::SetOption(int level, int option, int value) const {
     return setsockopt(socket_, level, option, reinterpret_cast<const char*>(&value), sizeof value) == 0;
 }
 
-void StartWinsock() {
-    [[maybe_unused]] static const bool started = [] {
-        WSADATA data;
-        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    }();
+int StartWinsock() {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data);
+}
+
+void StopWinsock() {
+    WSACleanup();
 }
 
 UniqueSocket OpenSocket(int type) {
-    StartWinsock();
     return UniqueSocket(socket(AF_INET, type, 0));
 }
 
@@ -40,7 +41,6 @@ std::optional<Ipv4Address> ParseAddress(const std::string& text) {
 
 std::optional<Ipv4Address> ResolveHost(const std::string& host) {
     if (const auto address = ParseAddress(host)) return address;
-    StartWinsock();
     const hostent* found = HoldsNul(host) ? nullptr : gethostbyname(host.c_str());
     if (!found || found->h_addrtype != AF_INET || !found->h_addr_list[0]) return std::nullopt;
     Ipv4Address address;

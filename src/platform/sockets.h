@@ -33,8 +33,10 @@ private:
     SOCKET socket_ = INVALID_SOCKET;
 };
 
-// Starts Windows Sockets, once. The functions below do so themselves.
-void StartWinsock();
+// Windows Sockets for the whole process, from start-up to shut-down: only in between can sockets be opened and names
+// resolved. StartWinsock answers a Winsock error, or 0.
+int StartWinsock();
+void StopWinsock();
 
 // SOCK_STREAM or SOCK_DGRAM. After a failure the socket is empty and WSAGetLastError says why.
 UniqueSocket OpenSocket(int type);

@@ -68,18 +68,24 @@ def test_reading_a_method_runs_it_only_where_functions_are_no_values(app):
 def test_files_that_fail(app):
     app.write("xml.wsc", "<component>\n</Component>")
     app.write("private.wsc", '<component><script language="JScript"/></component>')
+    app.write("broken.wsc", '<component><script language="JScript"><![CDATA[\n\nvar = ;]]></script></component>')
+    app.write("empty.wsc", "")
     write_component(app, "run.wsc", '<method name="A"/>', '\n\nErr.Raise 5, "", "Early"', "vbs")
     write_component(app, "good.wsc", '<method name="A"/>', "")
     assert app.js("""
-        var names = ["Gone", "xml", "private", "run"];
+        var names = ["Gone", "xml", "private", "broken", "run"];
         for (var i in names) attempt(function () { Tavrix.LoadObject(names[i] + ".wsc"); });
         attempt(function () { Tavrix.RegisterClass("Good.wsc"); });
+        var loader = new ActiveXObject("Tavrix.ScriptObject");
+        print([loader.Load("empty.wsc"), loader.Load("private.wsc"), loader.Load("good.wsc")]);
     """).lines == [
         r"800A4005 File not found : \gone.wsc",
         r'800A4005 File "\xml.wsc", Line 2 : The end tag does not match the start tag : component',
         '800A4005 File "", Line 0 : ',
+        r'800A4005 File "\broken.wsc", Line 3 : Syntax error',
         r'800A4005 File "\run.wsc", Line 4 : Early',
         r"800A4005 There are no components with registration info : \Good.wsc",
+        "500,500,0",
     ]
 
 

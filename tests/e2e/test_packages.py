@@ -53,6 +53,12 @@ def test_members_are_files_to_everyone(app, tmp_path):
     assert not (app.path / "data/a.xml").exists()
 
 
+def test_relative_names_start_from_the_application(app):
+    main = 'Set db = CreateObject("Tavrix.Database") : db.Open "made.db" : db.Execute "create table t (a)" : db.Close'
+    app.run(exe=app.write("bin/packed.exe", Package({"\\main.kiv": main}, app.exe.read_bytes()).bytes))
+    assert (app.path / "bin/made.db").exists() and not (app.path / "made.db").exists()
+
+
 def test_no_way_leads_to_a_source_or_to_half_a_member(app):
     members = {"\\part.wsc": "<a>SECRET</a>", "\\cut.xml": Damaged(b"<a>SECRET</a>")}
     ways = ['read("/%s")', 'read("tavrix:/%s")', 'read("%s")', 'read("%s", 3)', 'foreign("%s")', 'moniker("tavrix:/%s")']

@@ -9,6 +9,7 @@ from email.utils import parsedate_to_datetime
 
 import pytest
 
+from components import write_component
 from harness import DEADLINE, windows_path
 from web import Site, curl, js_component, js_page
 
@@ -67,6 +68,26 @@ def test_errors_name_their_place_and_escape_their_text(site):
         assert answer.status == 500 and text in answer.text, answer.text
     answer = site.request("/js" + site.add_page("<% throw 1 %>"))
     assert (answer.status, answer.text) == (500, "Sorry.")
+
+
+def test_debug_directive_only_turns_debugging_on(app):
+    # Wine has no script debugger. A component under its class id stands in, and tells when a page asks for one.
+    head = '<registration progid="Stand.In" classid="{78A51822-51F4-11D0-8F20-00805F2CD064}"/>'
+    write_component(app, "debugger.wsc", '<method name="A"/>', 'print("asked"); function A() {}', head=head)
+    site = Site(app, """
+        Tavrix.RegisterClass("debugger.wsc");
+        var on = host.AddFolder("on", "web");
+        on.EnableScript = on.EnableDebug = true;
+    """).start()
+    debugged = {("", ""): False, ("", "on"): True, ("", "Step"): True, ("", "off"): False}
+    debugged |= {("on/", ""): True, ("on/", "off"): True, ("on/", "maybe"): True}
+    asked = {}
+    for folder, value in debugged:
+        before = len(app.lines)
+        page = site.add_page(f"<%@ DEBUG={value} %>x" if value else "x")
+        assert site.request(f"/{folder}{page[1:]}").text == "x"
+        asked[folder, value] = app.lines[before:] == ["asked"]
+    assert asked == debugged
 
 
 @pytest.mark.parametrize("ending", ["Response.End()", 'Response.Redirect("/to")', 'Server.Transfer("last.txt")'])

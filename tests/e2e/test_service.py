@@ -1,5 +1,7 @@
 """Shell.Service: under the service manager, from the registry's lists, and at its tray icon."""
 
+import re
+
 from harness import free_port, wait_until, windows_path
 from web import curl
 
@@ -124,6 +126,27 @@ def test_autostart_program(private_wine, app):
 
 def test_service_on_windows_9x(windows_9x, app):
     check_listed_program(app, 1, r"HKLM\Software\Microsoft\Windows\CurrentVersion\RunServices", "-Dispatch")
+
+
+def test_restart_follows_the_whole_shut_down(app):
+    app.write_vbs("main.kiv", """
+        Sub OnServiceStart
+            If Tavrix.FileSystem.FileExists(Tavrix.MapPath("again")) Then Print "again" : Shell.Service.Stop : Exit Sub
+            CreateObject("Scripting.FileSystemObject").CreateTextFile(Tavrix.MapPath("again")).Close
+            Print "first" : Shell.Service.Restart
+        End Sub
+        Shell.Service.RunService "Again"
+    """)
+    # Wine's own trace of the calls: the script uses no sockets, so only start-up and shut-down start and stop them.
+    env = {"WINEDEBUG": app.wine.env["WINEDEBUG"] + ",+winsock,+process"}
+    first = app.run("main.kiv", env=env)
+    calls = re.compile(r"^(\w+):trace:\w+:(WSAStartup version|WSACleanup|CreateProcessInternalW app)", re.MULTILINE)
+    # The restarted process writes there too, and its end is the fifth call.
+    found = wait_until(lambda: len(calls.findall(first.log)) == 5 and calls.findall(first.log), "the second end")
+    main_thread = found[0][0]
+    in_order = ["WSAStartup version", "WSACleanup", "CreateProcessInternalW app"]
+    assert [call for thread, call in found if thread == main_thread] == in_order
+    assert app.lines == ["first", "again"]
 
 
 def test_tray_icon_and_restart(interactive, app):

@@ -36,8 +36,7 @@ ComponentMember ReadMember(const XmlNode& element, const std::wstring& name) {
 std::optional<ComponentFile> ReadComponentFile(const XmlNode& root) {
     const XmlNode* component = root.FindChild(L"component");
     const XmlNode* script = component ? component->FindChild(L"script") : nullptr;
-    const XmlNode* members = component ? component->FindChild(L"public") : nullptr;
-    if (!script || !members || !script->GetAttribute(L"language")) return std::nullopt;
+    if (!script || !script->GetAttribute(L"language")) return std::nullopt;
 
     ComponentFile file;
     const XmlNode* options = component->FindInstruction(L"component");
@@ -50,6 +49,9 @@ std::optional<ComponentFile> ReadComponentFile(const XmlNode& root) {
     file.program = script->value;
     file.program_line = script->line;
 
+    const XmlNode* members = component->FindChild(L"public");
+    file.has_public = members != nullptr;
+    if (!members) return file;
     for (const XmlNode* element : members->children) {
         const auto name = element->GetAttribute(L"name");
         if (!name || (element->name != L"property" && element->name != L"method")) continue;

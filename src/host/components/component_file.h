@@ -24,6 +24,7 @@ struct ComponentFile {
     bool is_pooled = false;
     std::wstring prog_id;
     std::wstring class_id;
+    bool has_public = false;  // Without that element there is no component, whatever else the file holds.
     std::vector<ComponentMember> members;
     std::optional<size_t> default_member;
     std::wstring language;
@@ -31,7 +32,7 @@ struct ComponentFile {
     uint32_t program_line = 0;
 };
 
-// Nothing when the component, its "public" or "script" element, or the script's language is missing.
+// Nothing when the component, its "script" element or the script's language is missing.
 std::optional<ComponentFile> ReadComponentFile(const XmlNode& root);
 
 }  // namespace tavrix

@@ -71,6 +71,8 @@ private:
 
     void BeforeLoad() override { ReleaseDispatch(); }
     bool AppendSource(std::string_view bytes) override;
+    // An empty file, which AppendSource never sees, has no "public" element either.
+    bool AfterCompile() override { return file_.has_public; }
     void OnFinalRelease() override;
 
     std::wstring ClassID() const;

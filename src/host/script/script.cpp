@@ -33,7 +33,7 @@ LONG CKivScript::Load(const std::string& path) {
     if (!file) return kScriptNotFound;
     BeforeLoad();
     if (const LONG result = AppendFile(*file); result != 0) return result;
-    return Compile(*file) ? 0 : kScriptLoadFailed;
+    return Compile(*file) && AfterCompile() ? 0 : kScriptLoadFailed;
 }
 
 void CKivScript::SetSource(const std::wstring& text) {

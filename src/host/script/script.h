@@ -55,9 +55,10 @@ protected:
     const DispatchMap& members() const override { return kMembers; }
 
     // The steps of Load. AppendSource is given each file's bytes, and builds the program with the four functions below;
-    // it answers whether all is well.
+    // it and AfterCompile, which comes once the whole program has compiled, answer whether all is well.
     virtual void BeforeLoad() {}
     virtual bool AppendSource(std::string_view bytes);
+    virtual bool AfterCompile() { return true; }
 
     // Appends another file's program, for a directive in this line of the current file.
     bool ExpandInclude(std::string_view path, uint32_t line);

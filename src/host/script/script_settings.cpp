@@ -5,7 +5,12 @@
 namespace tavrix {
 
 void ScriptSettings::SetDebug(std::string_view value) {
-    enable_debug = EqualsNoCase(value, "on") || EqualsNoCase(value, "true");
+    enable_debug = false;
+    TurnDebugOn(value);
+}
+
+void ScriptSettings::TurnDebugOn(std::string_view value) {
+    if (EqualsNoCase(value, "on") || EqualsNoCase(value, "true")) enable_debug = true;
     if (EqualsNoCase(value, "step")) step_debug = true;
 }
 

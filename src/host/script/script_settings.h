@@ -22,6 +22,8 @@ struct ScriptSettings {
 
     // "on" and "true" enable debugging and anything else disables it; "step" stops at the first statement.
     void SetDebug(std::string_view value);
+    // The same, except that only those three values change anything.
+    void TurnDebugOn(std::string_view value);
     // A value that names no mode changes nothing.
     void SetTransaction(std::string_view value);
 };

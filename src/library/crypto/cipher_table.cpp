@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "core/openssl.h"
 #include "library/crypto/algorithm_table.h"
 #include "platform/text.h"
 
@@ -46,7 +45,6 @@ bool IsPlainCipher(const EVP_CIPHER* cipher) {
 }  // namespace
 
 const EVP_CIPHER* FindCipher(std::wstring_view name, short mode) {
-    StartOpenSsl();
     if (const CipherRow* row = FindAlgorithm(kCipherTable, name)) {
         for (const auto describe : row->modes) {
             if (describe && HasMode(describe(), mode)) return describe();

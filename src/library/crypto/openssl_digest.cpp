@@ -6,7 +6,6 @@
 namespace tavrix {
 
 OpenSslDigest::OpenSslDigest(const EVP_MD* algorithm) : algorithm_(algorithm) {
-    StartOpenSsl();
     context_.Reset(EVP_MD_CTX_new());
     if (!context_) throw std::bad_alloc();
     Restart();

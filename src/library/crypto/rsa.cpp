@@ -7,7 +7,6 @@
 #include <openssl/rsa.h>
 
 #include "core/byte_view.h"
-#include "core/openssl.h"
 #include "library/crypto/openssl_status.h"
 
 namespace tavrix {
@@ -38,9 +37,7 @@ const InterfaceRow kRsaMembers[] = {
 
 CKivTypeInfo IRSA::type_info(kIid, L"IRSA", kRsaMembers);
 
-CKivRSA::CKivRSA() : padding_(RSA_PKCS1_PADDING) {
-    StartOpenSsl();
-}
+CKivRSA::CKivRSA() : padding_(RSA_PKCS1_PADDING) {}
 
 HRESULT CKivRSA::get_IsPrivateKey(VariantBool* is_private) {
     if (!key_) return E_NOTIMPL;

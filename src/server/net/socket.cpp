@@ -144,15 +144,18 @@ bool CKivSocket::AcceptTls(TlsContext& context) {
 }
 
 ComPtr<CKivSocket> CKivSocket::SSLAccept() {
+    const auto context = ClientTlsContext();
+    if (!context) return nullptr;
     while (auto connection = Accept()) {
-        if (connection->AcceptTls(ClientTlsContext())) return connection;
+        if (connection->AcceptTls(*context)) return connection;
     }
     return nullptr;
 }
 
 LONG CKivSocket::SSLConnect() {
     const auto open = channel();
-    return open && open->ConnectTls(ClientTlsContext()) ? 0 : kFailure;
+    const auto context = ClientTlsContext();
+    return open && context && open->ConnectTls(*context) ? 0 : kFailure;
 }
 
 void CKivSocket::SSLClose() {

@@ -60,7 +60,7 @@ void CKivHttpScript::ApplyDirective(std::string_view name, std::string_view valu
     } else if (EqualsNoCase(name, "ENABLESESSIONSTATE")) {
         has_session_ = EqualsNoCase(value, "True");
     } else if (EqualsNoCase(name, "DEBUG")) {
-        settings().SetDebug(value);
+        settings().TurnDebugOn(value);
     } else if (EqualsNoCase(name, "TRANSACTION")) {
         settings().SetTransaction(value);
     }

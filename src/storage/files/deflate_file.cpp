@@ -22,7 +22,6 @@ CKivDeflateFile::~CKivDeflateFile() {
 }
 
 void CKivDeflateFile::SetStreamCipherKey(const CipherKey& key) {
-    StartOpenSsl();
     cipher_.Reset(EVP_CIPHER_CTX_new());
     if (!cipher_ || !EVP_EncryptInit_ex(cipher_.get(), EVP_rc4(), nullptr, key.data(), nullptr)) {
         throw StatusError(E_FAIL);
