@@ -6,6 +6,7 @@ import http.client
 import os
 import random
 import re
+import shutil
 import subprocess
 import time
 
@@ -138,6 +139,15 @@ def test_directories(site):
     for path, location in [("/no+default", "/no%20default/"), ("/docs", "/docs/"), ("/%5Cevil.test/../../both", None)]:
         assert site.request(path).headers["Location"] == location
     assert site.request("/./evil.test/..//both").headers["Location"] == "/both/"
+
+
+def test_a_name_found_to_be_a_folder_stays_one(site):
+    # Like a package member, a folder is remembered for the life of the process; a file on disk is looked at anew.
+    site.write("turned/x", "")
+    assert site.request("/turned").status == 302
+    shutil.rmtree(site.app.path / "web/turned")
+    site.write("turned", "a file now")
+    assert site.request("/turned").status == 302
 
 
 def test_listing(site):
