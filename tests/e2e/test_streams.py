@@ -124,6 +124,8 @@ def test_a_pipe_on_one_thread(app):
         ("b.Read(1)", END),
         ("b.ReadLine()", END),
         ("b.WriteText('x')", END),
+        # The old peer keeps its buffers: what was written to it, and room to write.
+        ("c = make('PipeLine'), d = c.Open(), c.WriteText('ab'), c.Open(), d.WriteText('cd'), [d.dataAvailable, d.ReadText(2)]", [2, "ab"]),
     ])  # fmt: skip
 
 
