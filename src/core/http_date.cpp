@@ -64,34 +64,38 @@ std::optional<DateFields> Match(std::string_view pattern, std::string_view text)
     return fields;
 }
 
-std::optional<sys_seconds> ToTime(const DateFields& fields) {
+std::optional<HttpDate> ToDate(const DateFields& fields) {
     // An unknown name gives month 13, which no date has.
     const auto number = std::find(kMonthNames.begin(), kMonthNames.end(), fields.month) - kMonthNames.begin() + 1;
     const year_month_day date = year(fields.year) / month(static_cast<unsigned>(number)) / fields.day;
     if (!date.ok() || fields.hour > 23 || fields.minute > 59 || fields.second > 61) return std::nullopt;
-    return sys_days(date) + hours(fields.hour) + minutes(fields.minute) + seconds(fields.second);
+    return HttpDate{date, fields.hour, fields.minute, fields.second};
 }
 
 }  // namespace
 
-std::string FormatHttpDate(sys_seconds time) {
+HttpDate ToHttpDate(sys_seconds time) {
     const sys_days midnight = floor<days>(time);
-    const year_month_day date(midnight);
     const hh_mm_ss clock(time - midnight);
+    return {year_month_day(midnight), static_cast<int>(clock.hours().count()),
+            static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count())};
+}
+
+std::string FormatHttpDate(const HttpDate& date) {
     char text[64];
-    std::snprintf(text, sizeof text, "%s, %02u %s %d %02d:%02d:%02d GMT", kDayNames[weekday(midnight).c_encoding()],
-                  unsigned{date.day()}, kMonthNames[unsigned{date.month()} - 1], int{date.year()},
-                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()));
+    std::snprintf(text, sizeof text, "%s, %02u %s %d %02d:%02d:%02d GMT",
+                  kDayNames[weekday(sys_days(date.day)).c_encoding()], unsigned{date.day.day()},
+                  kMonthNames[unsigned{date.day.month()} - 1], int{date.day.year()}, date.hour, date.minute,
+                  date.second);
     return text;
 }
 
-std::optional<sys_seconds> ParseHttpDate(std::string_view text) {
+std::optional<HttpDate> ParseHttpDate(std::string_view text) {
     while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
     const size_t blank = text.find(' ');
     if (blank == std::string_view::npos) return std::nullopt;
     for (const std::string_view pattern : kPatterns) {
-        if (const auto fields = Match(pattern, text.substr(blank + 1))) return ToTime(*fields);
+        if (const auto fields = Match(pattern, text.substr(blank + 1))) return ToDate(*fields);
     }
     return std::nullopt;
 }

@@ -1,8 +1,9 @@
 #include "platform/safe_array.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <new>
+#include <utility>
 
 namespace tavrix {
 
@@ -24,7 +25,7 @@ uint64_t ElementCount(std::span<const SAFEARRAYBOUND> bounds) {
 Variant MakeArray(VARTYPE element_type, std::span<const SAFEARRAYBOUND> bounds) {
     // The platform multiplies the sizes in 32 bits and doesn't look whether they fit.
     const size_t widest_element = element_type == VT_UI1 ? 1 : sizeof(VARIANT);
-    if (ElementCount(bounds) > INT_MAX / widest_element) throw std::bad_alloc();
+    if (ElementCount(bounds) > UINT32_MAX / widest_element) throw std::bad_alloc();
 
     Variant array;
     array.parray = SafeArrayCreate(element_type, bounds.size(), const_cast<SAFEARRAYBOUND*>(bounds.data()));
@@ -34,7 +35,7 @@ Variant MakeArray(VARTYPE element_type, std::span<const SAFEARRAYBOUND> bounds) 
 }
 
 Variant MakeArray(VARTYPE element_type, size_t count) {
-    if (count > INT_MAX) throw std::bad_alloc();
+    if (!std::in_range<ULONG>(count)) throw std::bad_alloc();
     const SAFEARRAYBOUND bound{.cElements = static_cast<ULONG>(count), .lLbound = 0};
     return MakeArray(element_type, std::span(&bound, 1));
 }

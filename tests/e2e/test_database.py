@@ -105,6 +105,24 @@ def test_transactions_settings_and_statistics(app):
     """).lines == ["True", "2", "32767", "5000 0 0", "0", "71 TrueTrue0"]
 
 
+def test_times_are_whole_milliseconds_times_a_thousandth(app):
+    # 9 ms is one of the counts for which that differs from a division by 1000.
+    app.vbs(OPEN + f'db.Execute("{TWELVE_ROWS}").Save "rs.bin"')
+    app.write("rs.bin", (app.path / "rs.bin").read_bytes()[:-8] + struct.pack("<q", 9))
+    assert app.vbs(OPEN + """
+        Set rs = CreateObject("Tavrix.Recordset") : rs.Load "rs.bin"
+        Print "" & (rs.ExecTime = 9 * 0.001) & (rs.ExecTime = 9 / 1000)
+        Do While telling < 3
+            Set rs = db.Execute("with recursive t(n) as (select 0 union all select n + 1 from t where n < 5000) select count(*) from t")
+            For Each seconds In Array(rs.ExecTime, db.TotalExecTime)
+                count = CLng(seconds * 1000)
+                If seconds <> count * 0.001 Then Print "not times a thousandth: " & seconds
+            Next
+            If count * 0.001 <> count / 1000 Then telling = telling + 1
+        Loop
+    """).lines == ["TrueFalse"]
+
+
 def test_stored_recordset(app):
     app.vbs(OPEN + f'Set rs = db.Execute("{TWELVE_ROWS}", 4, 1) : rs.MoveNext : rs.Save "rs.bin"')
     names = struct.pack("<II4sI10s", 2, 4, "n".encode("utf-16-le"), 10, "Name".encode("utf-16-le"))

@@ -6,6 +6,7 @@ import http.client
 import os
 import random
 import re
+import shutil
 import subprocess
 import time
 
@@ -75,12 +76,18 @@ def test_names_in_either_encoding(site):
 
 
 def test_types_and_conditions(site):
-    os.utime(site.write("dated.HTML", "old"), (784111777, 784111777))
+    dated = site.write("dated.HTML", "old")
+    os.utime(dated, (784111777, 784111777))
     date = "Sun, 06 Nov 1994 08:49:37 GMT"
     answer = site.request("/dated.HTML")
     assert (answer.headers["Content-Type"], answer.headers["Last-Modified"]) == ("text/html", date)
-    assert site.request("/dated.HTML", If_Modified_Since=date).status == 304
+    unchanged = site.request("/dated.HTML", If_Modified_Since=date)
+    assert (unchanged.status, unchanged.headers["Content-Type"]) == (304, "text/html")
     assert site.request("/dated.HTML", If_Modified_Since=date.replace("1994", "1995")).text == "old"
+    # A leap second is no second of the file's: 08:49:60 is not 08:50:00.
+    os.utime(dated, (784111800, 784111800))
+    assert site.request("/dated.HTML", If_Modified_Since=date.replace(":37", ":60")).status == 200
+    assert site.request("/dated.HTML", If_Modified_Since=date.replace("49:37", "50:00")).status == 304
     site.write("dated.HTML", "changed")
     assert site.request("/dated.HTML", If_Modified_Since=date).text == "changed"
     site.write("empty.nosuchtype", "")
@@ -132,6 +139,15 @@ def test_directories(site):
     for path, location in [("/no+default", "/no%20default/"), ("/docs", "/docs/"), ("/%5Cevil.test/../../both", None)]:
         assert site.request(path).headers["Location"] == location
     assert site.request("/./evil.test/..//both").headers["Location"] == "/both/"
+
+
+def test_a_name_found_to_be_a_folder_stays_one(site):
+    # Like a package member, a folder is remembered for the life of the process; a file on disk is looked at anew.
+    site.write("turned/x", "")
+    assert site.request("/turned").status == 302
+    shutil.rmtree(site.app.path / "web/turned")
+    site.write("turned", "a file now")
+    assert site.request("/turned").status == 302
 
 
 def test_listing(site):

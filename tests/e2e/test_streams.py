@@ -9,12 +9,15 @@ import struct
 import tty
 from pathlib import Path
 
+import pytest
+
 from components import UNTIL, write_job
 from harness import windows_path
 from library_script import INVALID_ARGUMENT, NOT_IMPLEMENTED, TYPE_MISMATCH, check, data, text
 
 END = "error 80070026"
 NOTHING_OPEN = "error 80070006"
+VT_ARRAY, VT_UI1 = 0x2000, 17
 
 SETUP = """
 var s, f;
@@ -47,6 +50,10 @@ def test_lines_and_text(app):
         ("s.ReadLine()", END),
         (f"lines(memory({data(straddling)}))[1]", "y"),
         ("s.Position = 0, s.ReadLine(), [s.Position, hex(s.ReadRawLine())]", [1025, "79"]),
+        # A seek that fails still drops what was read ahead, and the device stays where reading had got it.
+        (f"memory({data(mixed)}).ReadLine(), s.Position = -100", "error 8002000A"),
+        ("s.Position", len(mixed)),
+        ("s.ReadLine()", END),
         ("memory(), s.CodePage = 65001, s.WriteText('\\u00e9\\u20acab'), s.WriteLine(), s.WriteBlankLines(200), s.Size", 409),
         ("s.Position = 0, [s.ReadText(2), s.Position, hex(s.Read(1)), s.ReadText().length]", ["\u00e9\u20ac", 5, "61", 403]),
         ("memory(), s.CodePage = 932, s.WriteText('\\u8868a\\u30bd'), s.Position = 0, [s.Size, s.ReadText(2), s.ReadText(9)]", [5, "\u8868a", "\u30bd"]),
@@ -124,6 +131,8 @@ def test_a_pipe_on_one_thread(app):
         ("b.Read(1)", END),
         ("b.ReadLine()", END),
         ("b.WriteText('x')", END),
+        # The old peer keeps its buffers: what was written to it, and room to write.
+        ("c = make('PipeLine'), d = c.Open(), c.WriteText('ab'), c.Open(), d.WriteText('cd'), [d.dataAvailable, d.ReadText(2)]", [2, "ab"]),
     ])  # fmt: skip
 
 
@@ -181,3 +190,26 @@ def test_a_serial_port(private_wine, app):
         ], "var port = make('Comm');")  # fmt: skip
         assert os.read(far, 100) == b"ping pong\r\n"
         assert line_speed(far) == 115200
+
+
+def test_reading_a_pipe_to_its_end_past_2_gb(arch, app):
+    if arch == "x86":
+        pytest.skip("a 32-bit process has no room for the bytes")
+    size = 2**31 + 10
+    # Sparse, so that nothing of it is written.
+    os.truncate(app.write("huge.bin", b""), size)
+    write_job(app, """
+        var file = new ActiveXObject("Tavrix.File");
+        file.Open("huge.bin");
+        file.CopyTo(job);
+        print(file.Position);
+        job.Close();
+    """)
+    assert app.vbs("""
+        Set jobs = CreateObject("Tavrix.JobServer") : Set near = CreateObject("Tavrix.PipeLine")
+        jobs.Create "job.wsc" : jobs.Add near.Open()
+        Print VarType(near.Read())
+        On Error Resume Next
+        near.Read 1 : Print Hex(Err.Number)
+        jobs.Close
+    """).lines == [str(size), str(VT_ARRAY | VT_UI1), "80070026"]

@@ -3,7 +3,10 @@
 import pytest
 from PIL import Image
 
+from harness import wait_until
+
 NEW = 'var w = Tavrix.CreateObject("Tavrix.HtmlWindow");\n'
+WM_CLOSE, WM_COMMAND = 0x10, 0x111
 
 # fmt: off
 SHAPE = [
@@ -113,3 +116,44 @@ def test_a_mask_shapes_the_window(app, lines, size, expected):
     script = app.start_js(NEW + source)
     (handle,) = script.wait_until(lambda: script.lines)
     assert app.run("shape", handle, exe=app.program("desktop.exe")).stdout.split() == expected
+
+
+def test_an_outer_dialog_closed_under_an_inner_one(app):
+    # The commands of the service window run while a dialog's modal loop waits, as a page's events would.
+    script = app.start_vbs("""
+        Dim main, outer, inner
+        Sub OnServiceStart : Print "ready" : End Sub
+        Sub OnServiceCommand(id)
+            Select Case id
+                Case 101
+                    Set main = CreateObject("Tavrix.HtmlWindow") : main.Visible = True
+                    Set outer = CreateObject("Tavrix.HtmlWindow")
+                    Print main.HWND & " " & outer.HWND : outer.ShowDialog : Print "outer ended"
+                Case 102
+                    Set inner = CreateObject("Tavrix.HtmlWindow")
+                    Print inner.HWND : inner.ShowDialog : Print "inner ended"
+                Case 103
+                    Shell.Quit 0
+            End Select
+        End Sub
+        Shell.Service.RunService "Dialogs"
+    """).wait_for_line("ready")
+
+    def desktop(*arguments):
+        return app.run(*arguments, exe=app.program("desktop.exe")).stdout.strip()
+
+    def command(number, lines):
+        desktop("post", "Dialogs", WM_COMMAND, number, 0)
+        return script.wait_until(lambda: len(script.lines) == lines and script.lines[-1], f"command {number}")
+
+    main, outer = command(101, 2).split()
+    inner = command(102, 3)
+    desktop("post", "Tavrix window class #1", WM_CLOSE, 0, 0)
+    wait_until(lambda: desktop("state", outer) == "gone", "the outer dialog's end")
+    assert [desktop("state", window) for window in (main, inner)] == ["disabled", "enabled"]
+
+    desktop("post", "Tavrix window class #2", WM_CLOSE, 0, 0)
+    script.wait_until(lambda: script.lines[-2:] == ["inner ended", "outer ended"], "the end of both runs")
+    assert desktop("state", main) == "enabled"
+    desktop("post", "Dialogs", WM_COMMAND, 103, 0)
+    script.wait()

@@ -5,6 +5,7 @@
 //   post CLASS MESSAGE W L   post a message to a window
 //   wait CLASS               wait for a visible window
 //   shape HANDLE             print a window's region, with "#" for each pixel in it
+//   state HANDLE             print "enabled", "disabled" or "gone"
 //   mailslot NAME            print the first record that arrives, with "|" for each zero
 #include <algorithm>
 #include <cstdio>
@@ -80,6 +81,11 @@ void PrintShape(HWND window) {
     }
 }
 
+void PrintState(HWND window) {
+    if (!IsWindow(window)) return Print("gone");
+    Print(IsWindowEnabled(window) ? "enabled" : "disabled");
+}
+
 void ReadMailslot(const std::string& name) {
     const UniqueHandle slot(CreateMailslotA((R"(\\.\mailslot\)" + name).c_str(), 0, MAILSLOT_WAIT_FOREVER, nullptr));
     Print("ready");
@@ -101,6 +107,7 @@ int main(int, char** words) {
     if (action == "answer") Answer(words[2], std::stoi(words[3]), words[4]);
     if (action == "wait") WaitForWindow(words[2], nullptr, true);
     if (action == "shape") PrintShape(static_cast<HWND>(LongToHandle(std::stol(words[2]))));
+    if (action == "state") PrintState(static_cast<HWND>(LongToHandle(std::stol(words[2]))));
     if (action == "mailslot") ReadMailslot(words[2]);
     if (action == "post") {
         PostMessageA(WaitForWindow(words[2], nullptr, false), std::stoi(words[3]), std::stoi(words[4]),

@@ -90,10 +90,10 @@ HRESULT CKivWindow::ShowDialog(VARIANT* result) {
     Focus();
 
     const ScopedValue innermost(CurrentThread().modal_window, this);
-    const ScopedValue modal(is_modal_, true);
     EnableOwners(false);
     RunModalLoop();
-    if (window_) EnableOwners(true);
+    // Those of a window that went while an inner run was modal, or of one whose run a WM_QUIT ended.
+    EnableOwners(true);
     return dialog_result_.MoveTo(result);
 }
 
@@ -179,9 +179,14 @@ std::optional<LRESULT> CKivWindow::ProcessWindowMessage(UINT message, WPARAM wor
     return std::nullopt;
 }
 
+bool CKivWindow::IsCurrentModalWindow() const {
+    return CurrentThread().modal_window == this;
+}
+
 void CKivWindow::OnClose() {
-    // Before the window goes, or another program's would come to the front.
-    if (is_modal_ && !owners_.empty()) {
+    // Before the window goes, or another program's would come to the front. While an inner run is modal, its owners
+    // stay disabled.
+    if (IsCurrentModalWindow() && !owners_.empty()) {
         EnableWindow(owners_.front(), TRUE);
         PostMessageA(owners_.front(), WM_SETFOCUS, 0, 0);
     }
@@ -190,8 +195,9 @@ void CKivWindow::OnClose() {
 
 void CKivWindow::OnDestroy() {
     SetWindowLongPtrA(std::exchange(window_, nullptr), GWLP_USERDATA, 0);
-    if (!is_modal_) return;
+    if (!IsCurrentModalWindow()) return;
     EnableOwners(true);
+    owners_.clear();
     // Wakes the modal run.
     PostMessageA(nullptr, WM_NULL, 0, 0);
 }

@@ -113,6 +113,8 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM word, LPARAM detail);
     // Nothing leaves the message to the control's host, and then to the platform.
     std::optional<LRESULT> ProcessWindowMessage(UINT message, WPARAM word, LPARAM detail);
+    // Whether this window's modal run is the innermost one of the thread.
+    bool IsCurrentModalWindow() const;
     void OnClose();
     void OnSize();
     void LimitTracking(MINMAXINFO& limits) const;
@@ -134,7 +136,6 @@ private:
     std::vector<HWND> owners_;  // Disabled during a modal run.
     HWND focus_child_ = nullptr;
     bool allow_close_ = true;
-    bool is_modal_ = false;
     Variant dialog_result_;
     std::wstring title_;
     std::wstring icon_name_;

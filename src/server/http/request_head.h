@@ -2,12 +2,13 @@
 // trusts its input. Free of Windows headers.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/http_date.h"
 
 namespace tavrix {
 
@@ -48,7 +49,7 @@ struct RequestHead {
     std::string cookies;
     std::string range;
     int32_t content_length = 0;  // Never negative.
-    std::optional<std::chrono::sys_seconds> if_modified_since;
+    std::optional<HttpDate> if_modified_since;
     bool keep_alive = false;
     bool utf8_names = false;          // Web-folder clients that send Content-Language encode names as UTF-8.
     bool has_depth = false;           // A Depth other than 0.

@@ -9,7 +9,7 @@
 namespace tavrix {
 namespace {
 
-HttpStatus SendRange(HttpExchange& exchange, std::string_view path, std::unique_ptr<SourceFile> file) {
+HttpStatus SendRange(HttpExchange& exchange, std::string_view content_type, std::unique_ptr<SourceFile> file) {
     ResponseWriter& response = exchange.response;
     const uint64_t size = file->GetLength();
     const ByteRange range = SelectRange(exchange.request.range, size);
@@ -18,7 +18,7 @@ HttpStatus SendRange(HttpExchange& exchange, std::string_view path, std::unique_
         return HttpStatus::kRangeNotSatisfiable;
     }
 
-    response.AddRawHeader("Content-Type", GetMimeType(path));
+    response.AddRawHeader("Content-Type", content_type);
     response.SetFileBody(std::move(file), range.offset, range.length);
     if (range.kind == ByteRange::Kind::kWhole) return HttpStatus::kOk;
     const uint64_t last = range.offset + range.length - 1;
@@ -34,8 +34,13 @@ Outcome SendFile(HttpExchange& exchange, std::string_view path, OpenedFile opene
 
     const std::chrono::sys_seconds modified = opened.file->GetFileTime();
     exchange.response.SetResponseHeader("Last-Modified", FormatHttpDate(modified));
-    if (exchange.request.if_modified_since == modified) return HttpStatus::kNotModified;
-    return SendRange(exchange, path, std::move(opened.file));
+    const std::string content_type = GetMimeType(path);
+    if (exchange.request.if_modified_since != ToHttpDate(modified)) {
+        return SendRange(exchange, content_type, std::move(opened.file));
+    }
+    // A 304 carries the type as the whole answer would.
+    exchange.response.AddRawHeader("Content-Type", content_type);
+    return HttpStatus::kNotModified;
 }
 
 }  // namespace

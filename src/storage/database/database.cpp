@@ -186,7 +186,7 @@ HRESULT CKivDatabase::put_Synchronous(short mode) {
 
 HRESULT CKivDatabase::get_TotalExecTime(double* seconds) {
     ScopedLock lock(lock_);
-    *seconds = static_cast<double>(WholeMilliseconds(time_spent_)) / 1000;
+    *seconds = static_cast<double>(WholeMilliseconds(time_spent_)) * kSecondsPerMillisecond;
     return S_OK;
 }
 

@@ -8,6 +8,9 @@
 
 namespace tavrix {
 
+// Scripts see times in seconds: the whole milliseconds times this, which is not always what a division by 1000 gives.
+inline constexpr double kSecondsPerMillisecond = 0.001;
+
 // What the engine did to its files.
 struct IoStatistics {
     uint32_t read_count = 0;

@@ -204,7 +204,8 @@ HRESULT CKivRecordset::get_WriteBytes(double* bytes) {
 }
 
 HRESULT CKivRecordset::get_ExecTime(double* seconds) {
-    return When(Needs::kNothing, [&] { *seconds = static_cast<double>(result_.milliseconds) / 1000; });
+    return When(Needs::kNothing,
+                [&] { *seconds = static_cast<double>(result_.milliseconds) * kSecondsPerMillisecond; });
 }
 
 // Nothing is taken over before all of it has proved sound.

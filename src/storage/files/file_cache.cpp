@@ -15,10 +15,11 @@ OpenedFile CKivFileCache::Open(std::string_view name) {
     }
 
     OpenedFile opened = inner_->Open(name);
-    if (const auto* member = dynamic_cast<const CKivCacheFile*>(opened.file.get())) {
+    const auto* member = dynamic_cast<const CKivCacheFile*>(opened.file.get());
+    if (member || opened.is_folder) {
         ScopedLock lock(lock_);
         // A library that was mounted over the name meanwhile stays.
-        entries_.try_emplace(std::move(key), member->entry());
+        entries_.try_emplace(std::move(key), member ? member->entry() : nullptr);
     }
     return opened;
 }

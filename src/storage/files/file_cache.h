@@ -7,8 +7,9 @@
 
 namespace tavrix {
 
-// Keeps every package member that its inner source has once inflated, and the members of libraries. What is on disk is
-// never kept, so a change there is seen at the next open.
+// Keeps every package member that its inner source has once inflated, the members of libraries, and every name that
+// turned out to be a folder, on disk as well. A file on disk is never kept, so a change to it is seen at the next open;
+// a folder stays one for the life of the process.
 class CKivFileCache : public CKivFileSource {
 public:
     explicit CKivFileCache(std::shared_ptr<CKivFileSource> inner) : inner_(std::move(inner)) {}

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/byte_view.h"
@@ -20,6 +21,9 @@ constexpr LONG kAll = -1;
 constexpr short kAllPersistFlags = kPersistAll;
 constexpr double kNoSize = std::numeric_limits<double>::quiet_NaN();
 constexpr int kBlankLinesPerWrite = 128;
+// Of a byte array, and of a string.
+constexpr size_t kMostBytes = UINT32_MAX;
+constexpr size_t kMostCharacters = INT_MAX;
 
 // The whole part of a size or position; nothing for a negative one, or for what is no number or too large for a stream.
 std::optional<int64_t> ByteCount(double value) {
@@ -134,7 +138,7 @@ HRESULT CKivBaseStream::Read(LONG count, VARIANT* bytes) {
     if (count < 0) count = BytesLeft().value_or(kAll);
     if (count <= 0) {
         std::string rest;
-        RETURN_IF_FAILED(ReadToEnd(&rest));
+        RETURN_IF_FAILED(ReadToEnd(&rest, kMostBytes));
         return MakeByteArray(AsBytes(rest)).MoveTo(bytes);
     }
     ByteView result;
@@ -183,7 +187,7 @@ HRESULT CKivBaseStream::ReadText(LONG count, BSTR* text) {
     if (count < 0) count = BytesLeft().value_or(kAll);
     const ScopedCodePage code_page(code_page_);
     std::string bytes;
-    RETURN_IF_FAILED(count < 0 ? ReadToEnd(&bytes) : ReadCharacters(count, &bytes));
+    RETURN_IF_FAILED(count < 0 ? ReadToEnd(&bytes, kMostCharacters) : ReadCharacters(count, &bytes));
     return ReturnString(Widen(bytes), text);
 }
 

@@ -1,7 +1,5 @@
 #include "storage/streams/buffered_stream.h"
 
-#include <climits>
-
 #include "core/stream_io.h"
 #include "platform/text.h"
 #include "storage/streams/character_counter.h"
@@ -51,17 +49,17 @@ HRESULT BufferedStream::Write(const void* buffer, ULONG count, ULONG* written) {
 
 HRESULT BufferedStream::Seek(LARGE_INTEGER offset, DWORD origin, ULARGE_INTEGER* position) {
     return busy_.Run([&] {
-        if (origin == STREAM_SEEK_CUR) {
-            if (buffer_.has_pending_line_end()) {
-                // A device that can't seek says so before a read could wait on it.
-                RETURN_IF_FAILED(AskDevice(E_HANDLE, &IStream::Seek, LARGE_INTEGER{}, STREAM_SEEK_CUR, nullptr));
-                RETURN_IF_FAILED(Refill());
-            }
-            offset.QuadPart -= static_cast<LONGLONG>(buffer_.available());
+        HRESULT status = S_OK;
+        if (origin == STREAM_SEEK_CUR && buffer_.has_pending_line_end()) {
+            // A device that can't seek says so before a read could wait on it.
+            status = AskDevice(E_HANDLE, &IStream::Seek, LARGE_INTEGER{}, STREAM_SEEK_CUR, nullptr);
+            if (SUCCEEDED(status)) status = Refill();
         }
-        RETURN_IF_FAILED(AskDevice(E_HANDLE, &IStream::Seek, offset, origin, position));
+        if (origin == STREAM_SEEK_CUR) offset.QuadPart -= static_cast<LONGLONG>(buffer_.available());
+        // What was read ahead is gone, whether the device gets to the new place or not.
         buffer_.Clear();
-        return S_OK;
+        RETURN_IF_FAILED(status);
+        return AskDevice(E_HANDLE, &IStream::Seek, offset, origin, position);
     });
 }
 
@@ -148,9 +146,9 @@ HRESULT BufferedStream::ReadCharacters(size_t count, std::string* bytes) {
     });
 }
 
-HRESULT BufferedStream::ReadToEnd(std::string* bytes) {
+HRESULT BufferedStream::ReadToEnd(std::string* bytes, size_t limit) {
     return Collect(bytes, [&] {
-        if (bytes->size() + buffer_.available() > INT_MAX) throw StatusError(DISP_E_OVERFLOW);
+        if (buffer_.available() > limit - bytes->size()) throw StatusError(DISP_E_OVERFLOW);
         bytes->append(buffer_.unread());
         buffer_.Consume(buffer_.available());
         return false;

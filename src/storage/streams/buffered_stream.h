@@ -63,8 +63,8 @@ protected:
     // The bytes of `count` characters of the thread's code page, or as many as there are; kEndOfFile for none.
     HRESULT ReadCharacters(size_t count, std::string* bytes);
 
-    // Everything until the device ends; kEndOfFile for nothing.
-    HRESULT ReadToEnd(std::string* bytes);
+    // Everything until the device ends; kEndOfFile for nothing, DISP_E_OVERFLOW for more than `limit` bytes.
+    HRESULT ReadToEnd(std::string* bytes, size_t limit);
 
 private:
     // These two need the busy lock.

@@ -19,8 +19,9 @@ HRESULT CKivPipeLine::Open(LONG capacity, IDispatch** other_end) {
     const auto incoming = std::make_shared<PipeBuffer>(capacity);
     const auto outgoing = std::make_shared<PipeBuffer>(capacity);
     const auto other = MakeObject<CKivPipeLine>();
-    Connect({incoming, outgoing});
-    other->Connect({outgoing, incoming});
+    // An end that shared the buffers held before keeps them as they are.
+    buffers_.Set({incoming, outgoing});
+    other->buffers_.Set({outgoing, incoming});
     return ReturnObject(other, other_end);
 }
 
@@ -32,7 +33,7 @@ HRESULT CKivPipeLine::get_dataAvailable(LONG* count) {
 }
 
 HRESULT CKivPipeLine::Close() {
-    Connect({});
+    Disconnect();
     return CKivBaseStream::Close();
 }
 
@@ -50,8 +51,8 @@ HRESULT CKivPipeLine::DeviceWrite(const void* buffer, ULONG count, ULONG* writte
     return *written == count ? S_OK : kEndOfFile;
 }
 
-void CKivPipeLine::Connect(Buffers buffers) {
-    const Buffers old = buffers_.Exchange(std::move(buffers));
+void CKivPipeLine::Disconnect() {
+    const Buffers old = buffers_.Exchange({});
     if (!old.incoming) return;
     // In this order, the other end's writes already fail when its reader sees the end.
     old.incoming->Close();

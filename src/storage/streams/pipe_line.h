@@ -15,8 +15,9 @@ struct IPipeLine : IDispatch {
     STDMETHOD(get_dataAvailable)(LONG* count) = 0;
 };
 
-// "Tavrix.PipeLine": one end of a pipe between two threads. When an end is closed, opened anew or destroyed, the other
-// one reads what is left; after that its reads, and at once its writes, end with kEndOfFile.
+// "Tavrix.PipeLine": one end of a pipe between two threads. When an end is closed or destroyed, the other one reads
+// what is left; after that its reads, and at once its writes, end with kEndOfFile. An end that is opened anew lets go
+// of its old buffers without closing them, so its old peer goes on as before, with no one at the other side.
 class CKivPipeLine : public Scriptable<IPipeLine, CKivBaseStream> {
 public:
     static constexpr CLSID kClassId = ClassId("BPipeLine");
@@ -28,7 +29,7 @@ public:
     STDMETHODIMP Close() override;
 
 protected:
-    ~CKivPipeLine() override { Connect({}); }
+    ~CKivPipeLine() override { Disconnect(); }
 
     HRESULT DeviceRead(void* buffer, ULONG count, ULONG* read) override;
     HRESULT DeviceWrite(const void* buffer, ULONG count, ULONG* written) override;
@@ -40,7 +41,7 @@ private:
         std::shared_ptr<PipeBuffer> outgoing;
     };
 
-    void Connect(Buffers buffers);
+    void Disconnect();
 
     Guarded<Buffers> buffers_;
 };

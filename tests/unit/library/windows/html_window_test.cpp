@@ -173,11 +173,12 @@ TEST_F(HtmlWindow, ModalRunsNest) {
     });
     EXPECT_EQ(RunDialog().lVal, 2);
 
-    // An outer dialog that goes first ends with the inner one, and still frees its owner.
+    // An outer dialog that goes first ends with the inner one, and only then frees its owner.
     Later([&] {
         const HWND outer = HandleOf(ModalWindow());
         Later([&] {
             DestroyWindow(outer);
+            EXPECT_FALSE(IsWindowEnabled(HandleOf(*window)));
             ModalWindow().Close();
         });
         RunDialog();
