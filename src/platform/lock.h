@@ -29,6 +29,17 @@ private:
 
 using ScopedLock = std::lock_guard<CriticalSection>;
 
+// Cheaper than a critical section: nothing to make or destroy, and nothing on the heap. But its owner must not enter it
+// again, and no condition variable waits on it.
+class ExclusiveLock : NonCopyable {
+public:
+    void lock() { AcquireSRWLockExclusive(&lock_); }
+    void unlock() { ReleaseSRWLockExclusive(&lock_); }
+
+private:
+    SRWLOCK lock_ = SRWLOCK_INIT;
+};
+
 // A waiter must hold the critical section exactly once.
 class ConditionVariable : NonCopyable {
 public:
@@ -78,7 +89,8 @@ private:
     UniqueHandle handle_;
 };
 
-// A value that threads share whole: each read is a copy, and the old value is destroyed outside the lock.
+// A value that threads share whole: each read is a copy, and the old value is destroyed outside the lock. Copying and
+// moving the value must not use the same Guarded again.
 template <typename T>
 class Guarded {
 public:
@@ -86,19 +98,19 @@ public:
     explicit Guarded(T value) : value_(std::move(value)) {}
 
     T Get() const {
-        ScopedLock lock(lock_);
+        std::lock_guard lock(lock_);
         return value_;
     }
 
     T Exchange(T value) {
-        ScopedLock lock(lock_);
+        std::lock_guard lock(lock_);
         return std::exchange(value_, std::move(value));
     }
 
     void Set(T value) { Exchange(std::move(value)); }
 
 private:
-    mutable CriticalSection lock_;
+    mutable ExclusiveLock lock_;
     T value_{};
 };
 
