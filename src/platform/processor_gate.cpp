@@ -72,6 +72,7 @@ void ProcessorGate::Admit(Pass& pass) {
     if (!first_waiter_) last_waiter_ = nullptr;
 
     pass.entered_ = Clock::now();
+    pass.newer_ = nullptr;
     pass.older_ = newest_;
     (newest_ ? newest_->newer_ : oldest_) = &pass;
     newest_ = &pass;

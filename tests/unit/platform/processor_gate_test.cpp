@@ -101,6 +101,38 @@ TEST(ProcessorGate, AThreadThatWaitsGivesUpItsPlaceUntilItIsBack) {
     EXPECT_TRUE(back.Wait(kDeadline));
 }
 
+TEST(ProcessorGate, OneThatComesBackFromWaitingQueuesAfterThoseWhoCameMeanwhile) {
+    ProcessorGate gate(3, kForever);
+    std::optional<Holder> first(gate);
+    ASSERT_TRUE(first->WaitForEntry());
+    Event in_middle(Event::Reset::kManual);
+    Event go_on(Event::Reset::kManual);
+    Event done(Event::Reset::kManual);
+    Thread middle([&] {
+        const ProcessorGate::Pass pass = gate.Enter();
+        in_middle.Set();
+        go_on.Wait();
+        { const ProcessorGate::Waiting wait; }
+        go_on.Wait();
+        done.Set();
+    });
+    ASSERT_TRUE(in_middle.Wait(kDeadline));
+    std::optional<Holder> last(gate);
+    ASSERT_TRUE(last->WaitForEntry());
+    go_on.Set();
+    // All three leave in another order than they came, and the places are all free again.
+    first.reset();
+    ASSERT_TRUE(done.Wait(kDeadline));
+    middle.Join();
+    last.reset();
+    Holder one(gate);
+    Holder two(gate);
+    Holder three(gate);
+    EXPECT_TRUE(one.WaitForEntry());
+    EXPECT_TRUE(two.WaitForEntry());
+    EXPECT_TRUE(three.WaitForEntry());
+}
+
 TEST(ProcessorGate, AThreadThatHoldsAPlaceEntersAgain) {
     ProcessorGate gate(1, kForever);
     std::atomic<bool> nested = false;
