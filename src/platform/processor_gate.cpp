@@ -47,15 +47,22 @@ ProcessorGate::Waiting::Waiting() : pass_(std::exchange(held_pass, nullptr)) {
 
 ProcessorGate::Waiting::~Waiting() {
     if (!pass_) return;
-    pass_->gate_->Admit(*pass_);
+    // It has waited in line once already, and a place for it now lets its wait end sooner.
+    pass_->gate_->Admit(*pass_, Line::kFront);
     held_pass = pass_;
 }
 
-void ProcessorGate::Admit(Pass& pass) {
+void ProcessorGate::Admit(Pass& pass, Line line) {
     ScopedLock lock(lock_);
     Waiter self;
-    (last_waiter_ ? last_waiter_->next : first_waiter_) = &self;
-    last_waiter_ = &self;
+    if (line == Line::kFront) {
+        self.next = first_waiter_;
+        first_waiter_ = &self;
+        if (!last_waiter_) last_waiter_ = &self;
+    } else {
+        (last_waiter_ ? last_waiter_->next : first_waiter_) = &self;
+        last_waiter_ = &self;
+    }
     for (;;) {
         const std::optional<Clock::duration> fresh_for = AgeHolders(Clock::now());
         const bool is_first = first_waiter_ == &self;

@@ -61,7 +61,9 @@ private:
         bool woken = false;
     };
 
-    void Admit(Pass& pass);
+    enum class Line { kBack, kFront };
+
+    void Admit(Pass& pass, Line line = Line::kBack);
     void Leave(Pass& pass);
     // The caller holds the lock. Passes the holders that have become stale, and answers how long the oldest of the
     // others has yet to count, if any.

@@ -101,7 +101,7 @@ TEST(ProcessorGate, AThreadThatWaitsGivesUpItsPlaceUntilItIsBack) {
     EXPECT_TRUE(back.Wait(kDeadline));
 }
 
-TEST(ProcessorGate, OneThatComesBackFromWaitingQueuesAfterThoseWhoCameMeanwhile) {
+TEST(ProcessorGate, PlacesStayInOrderWhenOneComesBackFromWaiting) {
     ProcessorGate gate(3, kForever);
     std::optional<Holder> first(gate);
     ASSERT_TRUE(first->WaitForEntry());
@@ -131,6 +131,36 @@ TEST(ProcessorGate, OneThatComesBackFromWaitingQueuesAfterThoseWhoCameMeanwhile)
     EXPECT_TRUE(one.WaitForEntry());
     EXPECT_TRUE(two.WaitForEntry());
     EXPECT_TRUE(three.WaitForEntry());
+}
+
+TEST(ProcessorGate, OneThatComesBackFromWaitingGoesBeforeThoseInLine) {
+    ProcessorGate gate(1, kForever);
+    Event waiting(Event::Reset::kManual);
+    Event wait_over(Event::Reset::kManual);
+    Event back(Event::Reset::kManual);
+    Event leave(Event::Reset::kManual);
+    Thread thread([&] {
+        const ProcessorGate::Pass pass = gate.Enter();
+        {
+            const ProcessorGate::Waiting wait;
+            waiting.Set();
+            wait_over.Wait();
+        }
+        back.Set();
+        leave.Wait();
+    });
+    ASSERT_TRUE(waiting.Wait(kDeadline));
+    std::optional<Holder> holder(gate);
+    ASSERT_TRUE(holder->WaitForEntry());
+    Holder in_line(gate);
+    ASSERT_FALSE(in_line.WaitForEntry(200));
+    wait_over.Set();
+    ASSERT_FALSE(back.Wait(200));
+    holder.reset();
+    EXPECT_TRUE(back.Wait(kDeadline));
+    EXPECT_FALSE(in_line.WaitForEntry(200));
+    leave.Set();
+    EXPECT_TRUE(in_line.WaitForEntry());
 }
 
 TEST(ProcessorGate, AThreadThatHoldsAPlaceEntersAgain) {
