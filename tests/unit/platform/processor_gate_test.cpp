@@ -39,6 +39,47 @@ private:
     Thread thread_;
 };
 
+// A thread that enters the gate, waits outside it for a while when told to, and holds its place again until it is let
+// go.
+class Returner {
+public:
+    explicit Returner(ProcessorGate& gate)
+        : thread_([this, &gate] {
+              const ProcessorGate::Pass pass = gate.Enter();
+              entered_.Set();
+              start_wait_.Wait();
+              {
+                  const ProcessorGate::Waiting waiting;
+                  waiting_.Set();
+                  wait_over_.Wait();
+              }
+              back_.Set();
+              let_go_.Wait();
+          }) {}
+    ~Returner() {
+        for (Event* event : {&start_wait_, &wait_over_, &let_go_}) event->Set();
+        thread_.Join();
+    }
+
+    bool WaitForEntry() { return entered_.Wait(kDeadline); }
+    bool StartWaiting() {
+        start_wait_.Set();
+        return waiting_.Wait(kDeadline);
+    }
+    void EndWaiting() { wait_over_.Set(); }
+    bool WaitUntilBack(DWORD milliseconds = kDeadline) { return back_.Wait(milliseconds); }
+    void LetGo() { let_go_.Set(); }
+
+private:
+    Event entered_{Event::Reset::kManual};
+    Event start_wait_{Event::Reset::kManual};
+    Event waiting_{Event::Reset::kManual};
+    Event wait_over_{Event::Reset::kManual};
+    Event back_{Event::Reset::kManual};
+    Event let_go_{Event::Reset::kManual};
+    Thread thread_;
+};
+
 TEST(ProcessorGate, LetsInNoMoreThanItsWidthUntilOneLeaves) {
     ProcessorGate gate(2, kForever);
     std::optional<Holder> first(gate);
@@ -79,51 +120,50 @@ TEST(ProcessorGate, EveryoneInLineGetsInWhenSeveralLeaveAtOnce) {
 
 TEST(ProcessorGate, AThreadThatWaitsGivesUpItsPlaceUntilItIsBack) {
     ProcessorGate gate(1, kForever);
-    Event waiting(Event::Reset::kManual);
-    Event wait_over(Event::Reset::kManual);
-    Event back(Event::Reset::kManual);
-    Thread thread([&] {
-        const ProcessorGate::Pass pass = gate.Enter();
-        {
-            const ProcessorGate::Waiting wait;
-            waiting.Set();
-            wait_over.Wait();
-        }
-        back.Set();
-    });
-    ASSERT_TRUE(waiting.Wait(kDeadline));
+    Returner returner(gate);
+    ASSERT_TRUE(returner.WaitForEntry());
+    ASSERT_TRUE(returner.StartWaiting());
     std::optional<Holder> other(gate);
     EXPECT_TRUE(other->WaitForEntry());
-    wait_over.Set();
+    returner.EndWaiting();
     // Now it waits for the place that it gave up.
-    EXPECT_FALSE(back.Wait(200));
+    EXPECT_FALSE(returner.WaitUntilBack(200));
     other.reset();
-    EXPECT_TRUE(back.Wait(kDeadline));
+    EXPECT_TRUE(returner.WaitUntilBack());
+}
+
+TEST(ProcessorGate, OneThatComesBackFromWaitingGoesBeforeThoseInLine) {
+    ProcessorGate gate(1, kForever);
+    Returner returner(gate);
+    ASSERT_TRUE(returner.WaitForEntry());
+    ASSERT_TRUE(returner.StartWaiting());
+    std::optional<Holder> holder(gate);
+    ASSERT_TRUE(holder->WaitForEntry());
+    Holder in_line(gate);
+    ASSERT_FALSE(in_line.WaitForEntry(200));
+    returner.EndWaiting();
+    ASSERT_FALSE(returner.WaitUntilBack(200));
+    holder.reset();
+    EXPECT_TRUE(returner.WaitUntilBack());
+    EXPECT_FALSE(in_line.WaitForEntry(200));
+    returner.LetGo();
+    EXPECT_TRUE(in_line.WaitForEntry());
 }
 
 TEST(ProcessorGate, PlacesStayInOrderWhenOneComesBackFromWaiting) {
     ProcessorGate gate(3, kForever);
     std::optional<Holder> first(gate);
     ASSERT_TRUE(first->WaitForEntry());
-    Event in_middle(Event::Reset::kManual);
-    Event go_on(Event::Reset::kManual);
-    Event done(Event::Reset::kManual);
-    Thread middle([&] {
-        const ProcessorGate::Pass pass = gate.Enter();
-        in_middle.Set();
-        go_on.Wait();
-        { const ProcessorGate::Waiting wait; }
-        go_on.Wait();
-        done.Set();
-    });
-    ASSERT_TRUE(in_middle.Wait(kDeadline));
+    std::optional<Returner> middle(gate);
+    ASSERT_TRUE(middle->WaitForEntry());
     std::optional<Holder> last(gate);
     ASSERT_TRUE(last->WaitForEntry());
-    go_on.Set();
+    ASSERT_TRUE(middle->StartWaiting());
+    middle->EndWaiting();
+    ASSERT_TRUE(middle->WaitUntilBack());
     // All three leave in another order than they came, and the places are all free again.
     first.reset();
-    ASSERT_TRUE(done.Wait(kDeadline));
-    middle.Join();
+    middle.reset();
     last.reset();
     Holder one(gate);
     Holder two(gate);
@@ -131,36 +171,6 @@ TEST(ProcessorGate, PlacesStayInOrderWhenOneComesBackFromWaiting) {
     EXPECT_TRUE(one.WaitForEntry());
     EXPECT_TRUE(two.WaitForEntry());
     EXPECT_TRUE(three.WaitForEntry());
-}
-
-TEST(ProcessorGate, OneThatComesBackFromWaitingGoesBeforeThoseInLine) {
-    ProcessorGate gate(1, kForever);
-    Event waiting(Event::Reset::kManual);
-    Event wait_over(Event::Reset::kManual);
-    Event back(Event::Reset::kManual);
-    Event leave(Event::Reset::kManual);
-    Thread thread([&] {
-        const ProcessorGate::Pass pass = gate.Enter();
-        {
-            const ProcessorGate::Waiting wait;
-            waiting.Set();
-            wait_over.Wait();
-        }
-        back.Set();
-        leave.Wait();
-    });
-    ASSERT_TRUE(waiting.Wait(kDeadline));
-    std::optional<Holder> holder(gate);
-    ASSERT_TRUE(holder->WaitForEntry());
-    Holder in_line(gate);
-    ASSERT_FALSE(in_line.WaitForEntry(200));
-    wait_over.Set();
-    ASSERT_FALSE(back.Wait(200));
-    holder.reset();
-    EXPECT_TRUE(back.Wait(kDeadline));
-    EXPECT_FALSE(in_line.WaitForEntry(200));
-    leave.Set();
-    EXPECT_TRUE(in_line.WaitForEntry());
 }
 
 TEST(ProcessorGate, AThreadThatHoldsAPlaceEntersAgain) {
