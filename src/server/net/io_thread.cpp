@@ -5,11 +5,6 @@
 #include "core/thread_storage.h"
 
 namespace tavrix {
-namespace {
-
-void CALLBACK EndSleep(ULONG_PTR) {}
-
-}  // namespace
 
 void IoThread::Start(std::string name) {
     ScopedLock lock(lock_);
@@ -38,9 +33,10 @@ void IoThread::Post(Task task) {
     Wake();
 }
 
-// A thread that is awake, or on its way there, finds its tasks without another call into the kernel.
+// A thread that is awake, or on its way there, finds its tasks without another call into the kernel. An event rather
+// than a queued call wakes it, since Wine's server then has to hand the thread nothing more.
 void IoThread::Wake() {
-    if (std::exchange(needs_waking_, false)) QueueUserAPC(EndSleep, thread_.handle(), 0);
+    if (std::exchange(needs_waking_, false)) wake_.Set();
 }
 
 void IoThread::Receive(std::shared_ptr<TcpChannel> channel, std::span<uint8_t> buffer, Completion completion) {
@@ -98,7 +94,7 @@ void IoThread::Complete(Transfer& transfer, size_t count) {
 }
 
 void IoThread::Run() {
-    while (RunTasks()) SleepEx(INFINITE, TRUE);
+    while (RunTasks()) WaitForSingleObjectEx(wake_.handle(), INFINITE, TRUE);
     for (Transfer& transfer : transfers_) CancelIoEx(reinterpret_cast<HANDLE>(transfer.channel->handle()), &transfer);
     while (!transfers_.empty()) SleepEx(INFINITE, TRUE);
 }

@@ -61,6 +61,7 @@ private:
     void Complete(Transfer& transfer, size_t count);
 
     CriticalSection lock_;
+    Event wake_;
     std::vector<Task> tasks_;
     std::vector<Request> requests_;
     bool running_ = false;
