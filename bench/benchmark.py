@@ -1,57 +1,121 @@
-"""Prints rates, their ratios to a bare responder's, and memory. bench/run starts it."""
+"""Prints rates, their ratios to a bare responder's, the processor time a request takes, and memory. bench/run starts
+it."""
 
 import contextlib
+import os
 import re
 import statistics
 import subprocess
 import time
 from dataclasses import dataclass
+from pathlib import Path
 
 from harness import free_port
-from served_site import served_site
+from served_site import WAIT_MS, served_site
 
 SECONDS = 4
 CONNECTIONS = (1, 16, 64)
 IDLE_CONNECTIONS = 1000
 
 
+# Those that load the waiting page beside a busy one.
+WAITING_CONNECTIONS = 16
+
+
 @dataclass
 class Load:
     rate: float
     median_ms: float
+    requests: int
+    cpu_us: float = 0  # The server's user and system time for each request answered.
 
 
-def load(url, connections=16, seconds=SECONDS):
+def wrk(url, connections, seconds):
     command = ["wrk", "--latency", "-t1", f"-c{connections}", f"-d{seconds}s", "--timeout", "10s", url]
-    report = subprocess.run(command, check=True, capture_output=True, text=True).stdout
-    if "Non-2xx" in report or "Socket errors" in report:
+    return subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
+
+
+def result(url, client):
+    report = client.communicate()[0]
+    if client.returncode != 0 or "Non-2xx" in report or "Socket errors" in report:
         raise SystemExit(f"{url} failed:\n{report}")
     median, unit = re.search(r"50%\s+([\d.]+)(\w+)", report).groups()
     rate = float(re.search(r"Requests/sec:\s+([\d.]+)", report)[1])
-    return Load(rate, float(median) * {"us": 0.001, "ms": 1, "s": 1000}[unit])
+    requests = int(re.search(r"(\d+) requests in", report)[1])
+    return Load(rate, float(median) * {"us": 0.001, "ms": 1, "s": 1000}[unit], requests)
+
+
+def cpu_seconds(process):
+    """User and system time of a Linux process so far."""
+    fields = Path(f"/proc/{process.id}/stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def load(url, connections=16, seconds=SECONDS, process=None, beside=None):
+    """`process` is the server whose time is taken, and `beside` a URL that 16 other clients load meanwhile."""
+    start = process and cpu_seconds(process)
+    others = beside and wrk(beside, WAITING_CONNECTIONS, seconds)
+    ours = result(url, wrk(url, connections, seconds))
+    others = beside and result(beside, others)
+    if process:
+        answered = ours.requests + (others.requests if beside else 0)
+        ours.cpu_us = (cpu_seconds(process) - start) / max(answered, 1) * 1e6
+    return (ours, others) if beside else ours
 
 
 def show(case, result, target=""):
-    print(f"{case:<36}{result:<52}{target}", flush=True)
+    print(f"{case:<36}{result:<74}{target}", flush=True)
+
+
+def measure_case(site, bare_url, url, beside=None):
+    """Rates, ratios and processor time at each count of connections."""
+    # The pool needs a moment to grow, and the responder is measured beside each case since machines drift.
+    load(url, seconds=2)
+    results, waiting = [], []
+    for count in CONNECTIONS:
+        bare = load(bare_url, count).rate
+        ours = load(url, count, process=site.process, beside=beside)
+        if beside:
+            ours, others = ours
+            waiting.append(others.rate)
+        results.append((ours, ours.rate / bare))
+    return results, waiting
+
+
+def scaling(results):
+    (one, _), (sixteen, _), (many, _) = results
+    return (
+        f"16/1 {sixteen.rate / one.rate:.2f}, 64/16 {many.rate / sixteen.rate:.2f}, "
+        f"CPU 16/1 {sixteen.cpu_us / one.cpu_us:.2f}"
+    )
+
+
+def cells(results):
+    return "".join(f"{f'{ours.rate:6.0f}/s {ratio:.2f} {ours.cpu_us:4.0f} us':>24}" for ours, ratio in results)
 
 
 def measure_rates(site, bare_url):
     cases = [
-        ("1 KB file", f"{site.url}/small.txt", "0.35"),
+        ("1 KB file", f"{site.url}/small.txt", "0.45"),
         ("VBScript page", f"{site.url}/vbs.asp", "0.30"),
         ("JScript page", f"{site.url}/js.asp", "0.30"),
         ("page with new session and query", f"{site.url}/query.asp", ""),
         ("1 KB file over TLS", f"https://127.0.0.1:{site.tls_port}/small.txt", ""),
     ]
-    show("connections", "".join(f"{count:>17}" for count in CONNECTIONS))
+    show("connections", "".join(f"{count:>24}" for count in CONNECTIONS))
     for case, url, target in cases:
-        # The pool needs a moment to grow, and the responder is measured beside each case since machines drift.
-        load(url, seconds=2)
-        results = []
-        for count in CONNECTIONS:
-            bare, ours = load(bare_url, count).rate, load(url, count).rate
-            results.append(f"{ours:6.0f}/s {ours / bare:.2f}")
-        show(case, "".join(f"{result:>17}" for result in results), target and f"at least {target} at 16")
+        results, _ = measure_case(site, bare_url, url)
+        goal = target and f"at least {target} at 16 and 64; "
+        show(case, cells(results), f"{goal}{scaling(results)}")
+
+    # Pages that wait must not hold up those that work, nor be held up by them.
+    waiting_url = f"{site.url}/sleep.asp"
+    results, waiting = measure_case(site, bare_url, f"{site.url}/js.asp", beside=waiting_url)
+    show(f"JScript page, {WAITING_CONNECTIONS} waiting beside", cells(results), scaling(results))
+    most = WAITING_CONNECTIONS * 1000 / WAIT_MS
+    rates = "".join(f"{rate:>22.0f}/s" for rate in waiting)
+    show(f"  the waiting pages ({WAIT_MS} ms each)", rates, f"at most {most:.0f}/s")
+
     show("8 MB file", f"{load(f'{site.url}/large.bin', connections=4).rate * 8:6.0f} MB a second")
     for case, url, _ in cases[:3]:
         show(f"{case}, one connection", f"{load(url, connections=1).median_ms:6.2f} ms median", "under 5 ms")

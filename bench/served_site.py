@@ -28,6 +28,8 @@ SETUP = """
 """
 
 NO_SESSION = "<%%@ Language=%s EnableSessionState=False %%>"
+# How long the page that waits sleeps.
+WAIT_MS = 50
 
 FILES = {
     "small.txt": "x" * 1024,
@@ -36,6 +38,7 @@ FILES = {
     "js.asp": NO_SESSION % "JScript" + "<ul><% for (var i = 1; i <= 10; i++) { %><li><%= i * i %><% } %></ul>",
     "query.asp": js_page(OPEN_DATABASE + 'Session("a") = 1; Response.Write(db.Execute("select text from notes where id = 0").Value(0))'),
     "busy.asp": NO_SESSION % "JScript" + '<%= Tavrix("server").Workers - Tavrix("server").idleWorkers - 1 %>',
+    "sleep.asp": NO_SESSION % "JScript" + f"<% Tavrix.Sleep({WAIT_MS}) %>slept",
 }
 
 

@@ -23,6 +23,16 @@ public:
     void Clear();
 
     std::optional<Variant> Lookup(std::wstring_view name) const;
+    // The value of the first name that `next` gives which is there, found under one hold of the lock. `next` answers
+    // the name to try, or nothing when there is none left; it must not use the dictionary.
+    template <typename NextName>
+    std::optional<Variant> LookupFirst(NextName next) const {
+        ScopedLock lock(lock_);
+        while (const std::optional<std::wstring_view> name = next()) {
+            if (const auto* entry = entries_.Find(*name)) return entry->second;
+        }
+        return std::nullopt;
+    }
     std::optional<NamedValue> GetAt(size_t position) const;
     std::vector<NamedValue> Snapshot() const;
 

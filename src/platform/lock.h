@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <shared_mutex>
 
 #include "platform/scope.h"
 #include "platform/status.h"
@@ -28,6 +29,19 @@ private:
 };
 
 using ScopedLock = std::lock_guard<CriticalSection>;
+
+// Cheaper than a critical section: nothing to make or destroy, nothing on the heap, and readers that share it hold
+// up none of each other. But its owner must not enter it again, and no condition variable waits on it.
+class SlimLock : NonCopyable {
+public:
+    void lock() { AcquireSRWLockExclusive(&lock_); }
+    void unlock() { ReleaseSRWLockExclusive(&lock_); }
+    void lock_shared() { AcquireSRWLockShared(&lock_); }
+    void unlock_shared() { ReleaseSRWLockShared(&lock_); }
+
+private:
+    SRWLOCK lock_ = SRWLOCK_INIT;
+};
 
 // A waiter must hold the critical section exactly once.
 class ConditionVariable : NonCopyable {
@@ -78,7 +92,8 @@ private:
     UniqueHandle handle_;
 };
 
-// A value that threads share whole: each read is a copy, and the old value is destroyed outside the lock.
+// A value that threads share whole: each read is a copy, made beside any other reads, and the old value is destroyed
+// outside the lock. Copying and moving the value must not use the same Guarded again.
 template <typename T>
 class Guarded {
 public:
@@ -86,19 +101,19 @@ public:
     explicit Guarded(T value) : value_(std::move(value)) {}
 
     T Get() const {
-        ScopedLock lock(lock_);
+        std::shared_lock lock(lock_);
         return value_;
     }
 
     T Exchange(T value) {
-        ScopedLock lock(lock_);
+        std::lock_guard lock(lock_);
         return std::exchange(value_, std::move(value));
     }
 
     void Set(T value) { Exchange(std::move(value)); }
 
 private:
-    mutable CriticalSection lock_;
+    mutable SlimLock lock_;
     T value_{};
 };
 

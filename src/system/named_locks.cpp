@@ -1,5 +1,8 @@
 #include "system/named_locks.h"
 
+#include <optional>
+
+#include "platform/processor_gate.h"
 #include "platform/text.h"
 
 namespace tavrix {
@@ -11,9 +14,13 @@ bool NamedLocks::Record::TryTake() {
     return true;
 }
 
+// Waits without a place among the processors, and takes one again after letting go of the table.
 void NamedLocks::Lock(std::string_view name) {
+    std::optional<ProcessorGate::Waiting> waiting;
     ScopedLock lock(lock_);
     Record& record = table_[LowerCase(name)];
+    if (record.TryTake()) return;
+    waiting.emplace();
     ++record.waiters;
     record.freed.Wait(lock_, [&] { return record.TryTake(); });
     --record.waiters;

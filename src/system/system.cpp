@@ -4,6 +4,7 @@
 
 #include "core/class_registry.h"
 #include "core/script_paths.h"
+#include "platform/processor_gate.h"
 #include "platform/safe_array.h"
 #include "storage/files/application_paths.h"
 #include "storage/files/disk_source.h"
@@ -171,6 +172,7 @@ void CKivSystem::LoadLibrary(const std::string& path, const VARIANT& folder) {
 }
 
 void CKivSystem::Sleep(LONG milliseconds) const {
+    const ProcessorGate::Waiting waiting;
     ::Sleep(static_cast<DWORD>(milliseconds));
 }
 

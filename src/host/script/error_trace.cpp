@@ -23,7 +23,7 @@ void CKivErrorTrace::WriteLine(std::wstring_view text) {
         Widen(Format("%02d-%02d %02d:%02d:%02d ", now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond));
     line.append(text).append(L"\r\n");
 
-    ScopedLock lock(lock_);
+    std::lock_guard lock(lock_);
     log_ += line;
 }
 
@@ -37,13 +37,16 @@ HRESULT CKivErrorTrace::Write(BSTR text) {
 }
 
 HRESULT CKivErrorTrace::ReadAll(BSTR* log) {
-    ScopedLock lock(lock_);
+    std::lock_guard lock(lock_);
     return ReturnString(log_, log);
 }
 
 HRESULT CKivErrorTrace::Clear() {
-    ScopedLock lock(lock_);
-    log_ = std::wstring();
+    std::wstring cleared;
+    {
+        std::lock_guard lock(lock_);
+        cleared.swap(log_);
+    }
     WriteLine(L"The log was cleared.");
     return S_OK;
 }

@@ -36,7 +36,7 @@ public:
 private:
     Guarded<std::wstring> name_;
     SYSTEMTIME start_time_;
-    CriticalSection lock_;
+    SlimLock lock_;
     std::wstring log_;
 };
 

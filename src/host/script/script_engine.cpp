@@ -29,6 +29,24 @@ bool IsWine() {
     return is_wine;
 }
 
+// Once for each thread that makes an engine.
+void GiveThreadOwnEngineLocale() {
+    constexpr int kPerThreadLocale = 1;  // _ENABLE_PER_THREAD_LOCALE
+    constexpr int kAllCategories = 0;    // LC_ALL
+    thread_local bool given = false;
+    if (!IsWine() || std::exchange(given, true)) return;
+    const HMODULE runtime = GetModuleHandleA("ucrtbase.dll");
+    const auto configure = FindFunction<int(__cdecl*)(int)>(runtime, "_configthreadlocale");
+    const auto set_locale = FindFunction<wchar_t*(__cdecl*)(int, const wchar_t*)>(runtime, "_wsetlocale");
+    if (!configure || !set_locale) return;
+    const wchar_t* const current = set_locale(kAllCategories, nullptr);
+    if (!current) return;
+    // Copied, since the next call replaces the text.
+    const std::wstring name = current;
+    configure(kPerThreadLocale);
+    set_locale(kAllCategories, name.c_str());
+}
+
 }  // namespace
 
 // The named items as its properties. Arguments and puts go on to the item's default member.
@@ -149,6 +167,7 @@ ComPtr<ScriptEngine> ScriptEngine::Create(std::string_view language, IActiveScri
         FAILED(Query(engine.get(), &parser)) || FAILED(parser->InitNew()) || FAILED(engine->SetScriptSite(site))) {
         return nullptr;
     }
+    GiveThreadOwnEngineLocale();
     auto made = MakeObject<ScriptEngine>(std::move(engine), std::move(parser));
     made->is_vbscript_ = StartsWithNoCase(language, "VBS");
     return made;

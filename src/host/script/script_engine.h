@@ -16,9 +16,13 @@ class GlobalMembers;
 // One Active Scripting engine, and the only place that knows where Wine's engines differ from those of Windows:
 //
 //  1. They can't be interrupted. The call on one of our objects during which a script was ended then fails, which
-//     unwinds the script; one that swallows the error and keeps calling is left by a jump, and is never entered again.
+//     unwinds the script; one that swallows the errors and keeps calling is left by a jump after a few of them, and is
+//     never entered again.
 //  2. They can't assign to a named item's default member, so there the names are properties of one global item.
 //  3. They don't turn an exception's 16-bit code into an error number, so there it gets one.
+//  4. Their C runtime counts every use of its locale on counters that all threads share, and VBScript compares names
+//     with it all the time, so engines that run at once on several processors wait for each other's caches. There each
+//     thread that makes an engine gets a locale of its own, the same as the process's.
 //
 // Only Interrupt may be called from another thread than the one that made the engine.
 class ScriptEngine : public ComObject<IUnknown> {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/ascii.h"
+#include "platform/processor_gate.h"
 #include "platform/registry.h"
 
 namespace tavrix {
@@ -148,6 +149,7 @@ void HttpExchange::Send() {
 }
 
 bool HttpExchange::Wait(DWORD milliseconds) {
+    const ProcessorGate::Waiting waiting;
     ScopedLock lock(lock_);
     const auto is_settled = [&] { return !is_busy_; };
     if (milliseconds == INFINITE) settled_.Wait(lock_, is_settled);

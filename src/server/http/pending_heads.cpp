@@ -5,6 +5,7 @@
 namespace tavrix {
 
 PendingHeads::Head PendingHeads::Resume(const CKivSocket& connection) {
+    if (count_.load(std::memory_order_acquire) == 0) return {};
     ScopedLock lock(lock_);
     const auto found = entries_.find(&connection);
     if (found == entries_.end() || !found->second.parser) return {};
@@ -17,11 +18,13 @@ void PendingHeads::Keep(ComPtr<CKivSocket> connection, Head head) {
     ScopedLock lock(lock_);
     const CKivSocket* key = connection.get();
     entries_.insert_or_assign(key, Entry{std::move(connection), deadline, std::move(head.parser)});
+    NoteCount();
 }
 
 void PendingHeads::Forget(const CKivSocket& connection) {
     ScopedLock lock(lock_);
     entries_.erase(&connection);
+    NoteCount();
 }
 
 // Closed outside the lock, since closing takes the locks of the socket and of its listener.
@@ -35,6 +38,7 @@ void PendingHeads::CloseLate(Clock::time_point now) {
             late.push_back(entry.connection);
             return true;
         });
+        NoteCount();
     }
     for (const ComPtr<CKivSocket>& connection : late) connection->Close();
 }
@@ -43,6 +47,7 @@ void PendingHeads::Clear() {
     std::unordered_map<const CKivSocket*, Entry> dropped;
     ScopedLock lock(lock_);
     dropped.swap(entries_);
+    NoteCount();
 }
 
 }  // namespace tavrix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <unordered_map>
@@ -42,8 +43,13 @@ private:
         std::optional<RequestHeadParser> parser;  // None while a worker reads on.
     };
 
+    // Lets Resume pass the lock by when there are none. A connection's own entry is made before the connection is
+    // handed on, and the hand-over orders that for the next worker.
+    void NoteCount() { count_.store(entries_.size(), std::memory_order_release); }
+
     CriticalSection lock_;
     std::unordered_map<const CKivSocket*, Entry> entries_;
+    std::atomic<size_t> count_ = 0;
 };
 
 }  // namespace tavrix

@@ -5,14 +5,34 @@ namespace {
 
 constexpr std::string_view kKeepAliveLine = "Connection: Keep-Alive\r\n";
 constexpr std::string_view kCloseLine = "Connection: Close\r\n";
+constexpr size_t kTypicalLinesSize = 256;
+constexpr size_t kTypicalNamedCount = 4;
+
+constexpr std::string_view kStatusLineStart = "HTTP/1.1 ";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kSeparator = ": ";
+
+size_t HeaderLineSize(std::string_view name, std::string_view value) {
+    return name.size() + kSeparator.size() + value.size() + kLineEnd.size();
+}
 
 }  // namespace
 
 std::string FormatHeaderLine(std::string_view name, std::string_view value) {
-    return std::string(name).append(": ").append(value).append("\r\n");
+    std::string line;
+    line.reserve(HeaderLineSize(name, value));
+    AppendHeaderLine(line, name, value);
+    return line;
+}
+
+void AppendHeaderLine(std::string& text, std::string_view name, std::string_view value) {
+    text.append(name).append(kSeparator).append(value).append(kLineEnd);
 }
 
 ResponseHead::ResponseHead(std::string_view server, std::string_view date, bool keep_alive) : keep_alive_(keep_alive) {
+    // Most heads are these lines and a few short ones.
+    lines_.reserve(kTypicalLinesSize);
+    named_.reserve(kTypicalNamedCount);
     Add("Server", server);
     Add("Date", date);
     connection_line_ = lines_.size();
@@ -25,8 +45,7 @@ void ResponseHead::CloseConnection() {
 }
 
 void ResponseHead::Add(std::string_view name, std::string_view value) {
-    const std::string line = FormatHeaderLine(name, value);
-    if (lines_.size() + line.size() <= kLinesCapacity) lines_ += line;
+    if (lines_.size() + HeaderLineSize(name, value) <= kLinesCapacity) AppendHeaderLine(lines_, name, value);
 }
 
 void ResponseHead::Set(std::string_view name, std::string_view value) {
@@ -34,9 +53,14 @@ void ResponseHead::Set(std::string_view name, std::string_view value) {
     if (!value.empty()) named_.push_back({std::string(name), std::string(value)});
 }
 
-std::string ResponseHead::Format() const {
-    std::string text = std::string("HTTP/1.1 ").append(status_text()).append("\r\n").append(lines_);
-    for (const HeaderField& field : named_) text += FormatHeaderLine(field.name, field.value);
+std::string ResponseHead::Format(size_t room) const {
+    const std::string_view status = status_text();
+    size_t size = kStatusLineStart.size() + status.size() + kLineEnd.size() + lines_.size() + room;
+    for (const HeaderField& field : named_) size += HeaderLineSize(field.name, field.value);
+    std::string text;
+    text.reserve(size);
+    text.append(kStatusLineStart).append(status).append(kLineEnd).append(lines_);
+    for (const HeaderField& field : named_) AppendHeaderLine(text, field.name, field.value);
     return text;
 }
 

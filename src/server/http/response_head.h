@@ -17,6 +17,7 @@ constexpr bool FitsOneLine(std::string_view text) {
 
 // "name: value" with its line end.
 std::string FormatHeaderLine(std::string_view name, std::string_view value);
+void AppendHeaderLine(std::string& text, std::string_view name, std::string_view value);
 
 // Every text given to it must pass FitsOneLine.
 class ResponseHead {
@@ -42,8 +43,9 @@ public:
     // Keeps one value for the name; an empty value removes it.
     void Set(std::string_view name, std::string_view value);
 
-    // The status line, the added lines and the set ones, without the empty line that ends a head.
-    std::string Format() const;
+    // The status line, the added lines and the set ones, without the empty line that ends a head. `room` is what the
+    // caller will append, so that the text needn't grow for it.
+    std::string Format(size_t room = 0) const;
 
 private:
     bool keep_alive_;

@@ -121,8 +121,8 @@ OutgoingResponse ResponseWriter::Finish() {
     }
     if (!file_ || !StatusAllowsBody(head_.status_text())) return FinishWithoutBody();
 
-    std::string head = TakeHead(LengthLine(length_));
-    if (!MayHaveBody()) return OutgoingResponse(std::move(head));
+    if (!MayHaveBody()) return OutgoingResponse(TakeHead(LengthLine(length_)));
+    std::string head = TakeHead(LengthLine(length_), std::min<uint64_t>(length_, OutgoingResponse::kBlockSize));
     return OutgoingResponse(std::move(head), std::move(file_), offset_, length_);
 }
 
@@ -144,11 +144,16 @@ bool ResponseWriter::MayHaveBody() const {
     return request_.method != HttpMethod::kHead && StatusAllowsBody(head_.status_text());
 }
 
-// `framing` holds the lines that say where the body ends. A request without a version gets no head.
-std::string ResponseWriter::TakeHead(std::string_view framing) {
+// `framing` holds the lines that say where the body ends, and `body_room` is the part of the body that will follow in
+// the same block. A request without a version gets no head.
+std::string ResponseWriter::TakeHead(std::string_view framing, size_t body_room) {
+    constexpr std::string_view kEnd = "\r\n";
     headers_sent_ = true;
     if (request_.version.empty()) return {};
-    return head_.Format().append(site_headers_).append(framing).append("\r\n");
+    return head_.Format(site_headers_.size() + framing.size() + kEnd.size() + body_room)
+        .append(site_headers_)
+        .append(framing)
+        .append(kEnd);
 }
 
 }  // namespace tavrix

@@ -56,7 +56,7 @@ public:
 private:
     void RequireOpenHeaders() const;
     bool MayHaveBody() const;
-    std::string TakeHead(std::string_view framing);
+    std::string TakeHead(std::string_view framing, size_t body_room = 0);
     OutgoingResponse FinishWithoutBody();
 
     CKivSocket& socket_;

@@ -28,12 +28,21 @@ std::string Route::NormalUrlPath() const {
     return Narrow(path);
 }
 
+// Tries the name, then each part of it after a dot, then the empty name. The server's contents hold nothing but hosts.
 ComPtr<CKivHttpHost> FindHost(const CKivDictionary& hosts, std::string_view name) {
-    for (;;) {
-        if (auto host = HostNamed(hosts, Widen(name)); host || name.empty()) return host;
-        const size_t dot = name.find('.');
-        name = dot == std::string_view::npos ? "" : name.substr(dot + 1);
-    }
+    const std::wstring whole = Widen(name);
+    std::optional<std::wstring_view> next = std::wstring_view(whole);
+    const std::optional<Variant> entry = hosts.LookupFirst([&] {
+        const std::optional<std::wstring_view> tried = next;
+        if (!tried || tried->empty()) {
+            next.reset();
+        } else {
+            const size_t dot = tried->find(L'.');
+            next = dot == std::wstring_view::npos ? L"" : tried->substr(dot + 1);
+        }
+        return tried;
+    });
+    return entry ? CKivHttpHost::From(*entry) : nullptr;
 }
 
 Route ResolvePath(const ComPtr<CKivHttpHost>& host, std::string_view url_path, UINT code_page) {
@@ -67,7 +76,7 @@ std::optional<std::string> FilePathBelow(std::string_view root, std::wstring_vie
 }
 
 std::wstring DiskPathOf(std::string_view file_path) {
-    return ApplicationDirectory() + Widen(file_path.substr(1));
+    return InApplicationDirectory(Widen(file_path.substr(1)));
 }
 
 }  // namespace tavrix

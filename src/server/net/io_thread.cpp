@@ -5,11 +5,6 @@
 #include "core/thread_storage.h"
 
 namespace tavrix {
-namespace {
-
-void CALLBACK EndSleep(ULONG_PTR) {}
-
-}  // namespace
 
 void IoThread::Start(std::string name) {
     ScopedLock lock(lock_);
@@ -38,36 +33,46 @@ void IoThread::Post(Task task) {
     Wake();
 }
 
-// A thread that is awake, or on its way there, finds its tasks without another call into the kernel.
+// A thread that is awake, or on its way there, finds its tasks without another call into the kernel. An event rather
+// than a queued call wakes it, since Wine's server then has to hand the thread nothing more.
 void IoThread::Wake() {
-    if (std::exchange(needs_waking_, false)) QueueUserAPC(EndSleep, thread_.handle(), 0);
+    if (std::exchange(needs_waking_, false)) wake_.Set();
 }
 
 void IoThread::Receive(std::shared_ptr<TcpChannel> channel, std::span<uint8_t> buffer, Completion completion) {
-    PostTransfer(Direction::kReceive, std::move(channel), buffer, std::move(completion));
+    Queue({Direction::kReceive, std::move(channel), buffer, std::move(completion)});
 }
 
 void IoThread::Send(std::shared_ptr<TcpChannel> channel, ByteSpan bytes, Completion completion) {
-    PostTransfer(Direction::kSend, std::move(channel), bytes, std::move(completion));
+    Queue({Direction::kSend, std::move(channel), bytes, std::move(completion)});
 }
 
-void IoThread::PostTransfer(Direction direction, std::shared_ptr<TcpChannel> channel, ByteSpan memory,
-                            Completion completion) {
-    Post([this, direction, memory, channel = std::move(channel), completion = std::move(completion)]() mutable {
-        Transfer& transfer =
-            transfers_.emplace_front(Transfer{{}, this, {}, std::move(channel), std::move(completion)});
-        transfer.place = transfers_.begin();
-        if (!transfer.channel || transfer.channel->interrupted()) return Complete(transfer, 0);
+void IoThread::Queue(Request request) {
+    ScopedLock lock(lock_);
+    if (!running_) return;
+    requests_.push_back(std::move(request));
+    Wake();
+}
 
-        const SOCKET socket = transfer.channel->handle();
-        WSABUF buffer{static_cast<ULONG>(std::min<size_t>(memory.size(), INT_MAX)),
-                      const_cast<char*>(AsText(memory).data())};
-        DWORD flags = 0;
-        const int result = direction == Direction::kReceive
-                               ? WSARecv(socket, &buffer, 1, nullptr, &flags, &transfer, OnCompleted)
-                               : WSASend(socket, &buffer, 1, nullptr, flags, &transfer, OnCompleted);
-        if (result != 0 && WSAGetLastError() != WSA_IO_PENDING) Complete(transfer, 0);
-    });
+void IoThread::StartTransfer(Request& request) {
+    if (spare_transfers_.empty()) spare_transfers_.emplace_front();
+    transfers_.splice(transfers_.begin(), spare_transfers_, spare_transfers_.begin());
+    Transfer& transfer = transfers_.front();
+    static_cast<WSAOVERLAPPED&>(transfer) = {};
+    transfer.owner = this;
+    transfer.place = transfers_.begin();
+    transfer.channel = std::move(request.channel);
+    transfer.completion = std::move(request.completion);
+    if (!transfer.channel || transfer.channel->interrupted()) return Complete(transfer, 0);
+
+    const SOCKET socket = transfer.channel->handle();
+    WSABUF buffer{static_cast<ULONG>(std::min<size_t>(request.memory.size(), INT_MAX)),
+                  const_cast<char*>(AsText(request.memory).data())};
+    DWORD flags = 0;
+    const int result = request.direction == Direction::kReceive
+                           ? WSARecv(socket, &buffer, 1, nullptr, &flags, &transfer, OnCompleted)
+                           : WSASend(socket, &buffer, 1, nullptr, flags, &transfer, OnCompleted);
+    if (result != 0 && WSAGetLastError() != WSA_IO_PENDING) Complete(transfer, 0);
 }
 
 void IoThread::OnCompleted(DWORD error, DWORD count, WSAOVERLAPPED* overlapped, DWORD) {
@@ -82,12 +87,14 @@ void IoThread::OnCompleted(DWORD error, DWORD count, WSAOVERLAPPED* overlapped, 
 
 void IoThread::Complete(Transfer& transfer, size_t count) {
     const Completion completion = std::move(transfer.completion);
-    transfers_.erase(transfer.place);
+    transfer.completion = nullptr;
+    transfer.channel.reset();
+    spare_transfers_.splice(spare_transfers_.begin(), transfers_, transfer.place);
     RunIsolated([&] { completion(count); });
 }
 
 void IoThread::Run() {
-    while (RunTasks()) SleepEx(INFINITE, TRUE);
+    while (RunTasks()) WaitForSingleObjectEx(wake_.handle(), INFINITE, TRUE);
     for (Transfer& transfer : transfers_) CancelIoEx(reinterpret_cast<HANDLE>(transfer.channel->handle()), &transfer);
     while (!transfers_.empty()) SleepEx(INFINITE, TRUE);
 }
@@ -95,14 +102,18 @@ void IoThread::Run() {
 // Until there is none left. False when the thread is to end.
 bool IoThread::RunTasks() {
     for (;;) {
-        std::vector<Task> tasks;
         {
             ScopedLock lock(lock_);
-            needs_waking_ = running_ && tasks_.empty();
-            if (tasks_.empty()) return running_;
-            tasks.swap(tasks_);
+            const bool idle = tasks_.empty() && requests_.empty();
+            needs_waking_ = running_ && idle;
+            if (idle) return running_;
+            running_tasks_.swap(tasks_);
+            running_requests_.swap(requests_);
         }
-        for (const Task& task : tasks) RunIsolated(task);
+        for (const Task& task : running_tasks_) RunIsolated(task);
+        for (Request& request : running_requests_) RunIsolated([&] { StartTransfer(request); });
+        running_tasks_.clear();
+        running_requests_.clear();
     }
 }
 

@@ -37,6 +37,13 @@ public:
 private:
     enum class Direction { kReceive, kSend };
 
+    struct Request {
+        Direction direction;
+        std::shared_ptr<TcpChannel> channel;
+        ByteSpan memory;
+        Completion completion;
+    };
+
     struct Transfer : WSAOVERLAPPED {
         IoThread* owner;
         std::list<Transfer>::iterator place;
@@ -49,15 +56,22 @@ private:
     void Run();
     bool RunTasks();
     void Wake();
-    void PostTransfer(Direction direction, std::shared_ptr<TcpChannel> channel, ByteSpan memory, Completion completion);
+    void Queue(Request request);
+    void StartTransfer(Request& request);
     void Complete(Transfer& transfer, size_t count);
 
     CriticalSection lock_;
+    Event wake_;
     std::vector<Task> tasks_;
+    std::vector<Request> requests_;
     bool running_ = false;
     bool needs_waking_ = false;
 
-    std::list<Transfer> transfers_;  // Only the thread itself touches these.
+    // Only the thread itself touches these. Taken turns with the two above, so that neither side allocates anew.
+    std::vector<Task> running_tasks_;
+    std::vector<Request> running_requests_;
+    std::list<Transfer> transfers_;
+    std::list<Transfer> spare_transfers_;
     Thread thread_;
 };
 

@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "platform/processor_gate.h"
+
 namespace tavrix {
 namespace {
 
@@ -26,6 +28,7 @@ std::shared_ptr<TcpChannel> TcpChannel::Connect(const std::string& host, LONG po
     if (!address || !IsPortNumber(port)) return nullptr;
     const Endpoint remote(*address, port);
     UniqueSocket socket = OpenSocket(SOCK_STREAM);
+    const ProcessorGate::Waiting waiting;
     if (!socket || connect(socket.get(), remote.get(), Endpoint::kSize) != 0) return nullptr;
     return std::make_shared<TcpChannel>(std::move(socket), remote, host);
 }
@@ -55,6 +58,7 @@ TcpChannel::~TcpChannel() {
 }
 
 std::shared_ptr<TcpChannel> TcpChannel::Accept() {
+    const ProcessorGate::Waiting waiting;
     while (is_listening_ && !interrupted_) {
         Endpoint remote;
         int size = Endpoint::kSize;
@@ -71,6 +75,7 @@ std::shared_ptr<TcpChannel> TcpChannel::Accept() {
 
 size_t TcpChannel::Receive(std::span<uint8_t> buffer) {
     if (interrupted_) return 0;
+    const ProcessorGate::Waiting waiting;
     const int size = TransferSize(buffer.size());
     if (tls_) return TlsTransferred(SSL_read(tls_.get(), buffer.data(), size));
     return std::max(recv(handle(), reinterpret_cast<char*>(buffer.data()), size, 0), 0);
@@ -84,16 +89,19 @@ bool TcpChannel::RefillBuffer() {
 
 size_t TcpChannel::Send(ByteSpan bytes) {
     if (interrupted_) return 0;
+    const ProcessorGate::Waiting waiting;
     const int size = TransferSize(bytes.size());
     if (tls_) return TlsTransferred(SSL_write(tls_.get(), bytes.data(), size));
     return std::max(send(handle(), AsText(bytes).data(), size, 0), 0);
 }
 
 bool TcpChannel::AcceptTls(TlsContext& context) {
+    const ProcessorGate::Waiting waiting;
     return has_tls() || AttachTls(context.Accept(handle()));
 }
 
 bool TcpChannel::ConnectTls(TlsContext& context) {
+    const ProcessorGate::Waiting waiting;
     return has_tls() || AttachTls(context.Connect(handle(), host_.empty() ? FormatAddress(remote_.address()) : host_));
 }
 

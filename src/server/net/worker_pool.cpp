@@ -13,7 +13,7 @@ void WorkerPool::Open(size_t capacity) {
         start_error_ = nullptr;
         StartThreadIfNeeded(max_workers);
         open_ = true;
-        worker_changed_.Wait(lock_, [&] { return !starting_; });
+        WatchWorkers([&] { return !starting_; });
         error = start_error_;
     }
     if (!error) return;
@@ -26,13 +26,13 @@ void WorkerPool::Close() {
         ScopedLock lock(lock_);
         const auto drained = [&] { return queue_.empty() && idle_ == workers_; };
         // The queued jobs are owed a worker even where the limit allows none.
-        while (!worker_changed_.WaitFor(lock_, CKivTimeCache::kTickInterval, drained)) {
+        while (!WatchWorkers(drained, CKivTimeCache::kTickInterval)) {
             if (!queue_.empty()) RunIsolated([&] { StartThreadIfNeeded(std::max<LONG>(max_workers, 1)); });
         }
         open_ = false;
         job_queued_.NotifyAll();
         place_freed_.NotifyAll();
-        worker_changed_.Wait(lock_, [&] { return workers_ == 0; });
+        WatchWorkers([&] { return workers_ == 0; });
     }
     JoinEndedThreads();
 }
@@ -45,9 +45,15 @@ bool WorkerPool::is_open() const {
 void WorkerPool::Push(Variant job, WhenFull when_full) {
     {
         ScopedLock lock(lock_);
-        if (when_full == WhenFull::kWait) place_freed_.Wait(lock_, [&] { return !open_ || queue_.size() < capacity_; });
+        if (when_full == WhenFull::kWait && queue_.size() >= capacity_) {
+            ++waiting_pushers_;
+            place_freed_.Wait(lock_, [&] { return !open_ || queue_.size() < capacity_; });
+            --waiting_pushers_;
+        }
         if (!open_) return;
         queue_.push_back(std::move(job));
+        // A busy pool takes the job without being woken.
+        if (idle_ == 0) return;
     }
     job_queued_.NotifyOne();
 }
@@ -133,7 +139,7 @@ Variant WorkerPool::TakeJob(Seat& seat, CKivWorker& worker) {
     if (std::exchange(seat.busy_worker, nullptr)) ++completed_;
 
     ++idle_;
-    worker_changed_.NotifyAll();
+    if (watchers_ > 0) worker_changed_.NotifyAll();
     const LONG minutes = idle_minutes;
     job_queued_.WaitFor(lock_, std::chrono::minutes(minutes < 0 ? LONG_MAX : minutes),
                         [&] { return !open_ || !queue_.empty(); });
@@ -142,7 +148,7 @@ Variant WorkerPool::TakeJob(Seat& seat, CKivWorker& worker) {
 
     Variant job = std::move(queue_.front());
     queue_.pop_front();
-    place_freed_.NotifyOne();
+    if (waiting_pushers_ > 0) place_freed_.NotifyOne();
     if (job.vt != VT_EMPTY) seat.busy_worker = &worker;
     return job;
 }

@@ -73,6 +73,20 @@ private:
     void Work(Seat& seat);
     Variant TakeJob(Seat& seat, CKivWorker& worker);
     void JoinEndedThreads();
+    // The caller holds the lock. False when the time ran out first.
+    template <typename Predicate>
+    bool WatchWorkers(Predicate done, std::chrono::milliseconds limit) {
+        ++watchers_;
+        const bool done_in_time = worker_changed_.WaitFor(lock_, limit, done);
+        --watchers_;
+        return done_in_time;
+    }
+    template <typename Predicate>
+    void WatchWorkers(Predicate done) {
+        ++watchers_;
+        worker_changed_.Wait(lock_, done);
+        --watchers_;
+    }
 
     Owner& owner_;
 
@@ -89,6 +103,9 @@ private:
     LONG workers_ = 0;
     LONG idle_ = 0;
     LONG completed_ = 0;
+    // Those who wait for a change of the workers, and for a place in the queue; nobody else is woken.
+    int watchers_ = 0;
+    int waiting_pushers_ = 0;
 };
 
 }  // namespace tavrix

@@ -2,6 +2,7 @@
 
 #include "core/markup_escaping.h"
 #include "platform/format.h"
+#include "platform/processor_gate.h"
 #include "server/http/static_file.h"
 #include "server/pages/form_text.h"
 #include "server/pages/http_context.h"
@@ -62,7 +63,9 @@ Outcome RunLoaded(HttpExchange& exchange, CKivScript& script) {
 
 }  // namespace
 
+// Translating and running a page keeps a processor busy, but for the times it waits.
 Outcome RunPage(HttpExchange& exchange) {
+    const ProcessorGate::Pass pass = ProcessorGate::ForProcess().Enter();
     const SiteSettings& site = *exchange.route.site;
     const ComPtr<CKivScript> script = MakeScriptFor(exchange.route.file_path, site.root, site.enable_session);
     script->settings().enable_debug = site.enable_debug;

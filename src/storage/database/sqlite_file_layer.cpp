@@ -6,6 +6,7 @@
 
 #include "core/openssl.h"
 #include "core/thread_context.h"
+#include "platform/processor_gate.h"
 #include "platform/text.h"
 #include "storage/database/database.h"
 #include "storage/files/file_hooks.h"
@@ -82,6 +83,7 @@ int WaitForLock(void*, int) {
     } else if (now >= wait) {
         return false;
     }
+    const ProcessorGate::Waiting waiting;
     Sleep(1);
     return true;
 }

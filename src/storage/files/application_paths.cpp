@@ -1,5 +1,7 @@
 #include "storage/files/application_paths.h"
 
+#include <memory>
+
 #include "platform/file_path.h"
 #include "platform/lock.h"
 #include "platform/windows_family.h"
@@ -13,14 +15,15 @@ struct ApplicationPaths {
     void Set(const std::wstring& full_path) {
         std::wstring folder = full_path.substr(0, full_path.rfind(L'\\') + 1);
         file.Set(full_path);
-        directory.Set(folder);
+        directory.Set(std::make_shared<const std::wstring>(folder));
         // A folder that doesn't exist has no other spelling.
         if (SUCCEEDED(LongPathOf(folder, &folder)) && !folder.ends_with(L'\\')) folder += L'\\';
         long_directory.Set(std::move(folder));
     }
 
     Guarded<std::wstring> file;
-    Guarded<std::wstring> directory;
+    // Read for every file that is opened, which should copy nothing.
+    Guarded<std::shared_ptr<const std::wstring>> directory;
     Guarded<std::wstring> long_directory;
 };
 
@@ -42,7 +45,14 @@ std::wstring ApplicationFilePath() {
 }
 
 std::wstring ApplicationDirectory() {
-    return Paths().directory.Get();
+    return *Paths().directory.Get();
+}
+
+std::wstring InApplicationDirectory(std::wstring_view name) {
+    const std::shared_ptr<const std::wstring> directory = Paths().directory.Get();
+    std::wstring path;
+    path.reserve(directory->size() + name.size());
+    return path.append(*directory).append(name);
 }
 
 std::wstring LongApplicationDirectory() {

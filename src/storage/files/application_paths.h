@@ -15,6 +15,8 @@ std::wstring ApplicationFilePath();
 // Its folder, ending in a backslash; and the same with short names spelled out.
 std::wstring ApplicationDirectory();
 std::wstring LongApplicationDirectory();
+// ApplicationDirectory followed by a name, made in one piece.
+std::wstring InApplicationDirectory(std::wstring_view name);
 
 // Also makes the file's folder the current directory. The file need not exist; a failure changes nothing.
 HRESULT SetApplicationFile(const std::wstring& path);

@@ -9,20 +9,21 @@
 namespace tavrix {
 namespace {
 
-Guarded<VirtualFolderResolver> virtual_folders;
+// Read for every file that is opened, which should copy nothing.
+Guarded<std::shared_ptr<const VirtualFolderResolver>> virtual_folders;
 
 }  // namespace
 
 void SetVirtualFolderResolver(VirtualFolderResolver resolver) {
-    virtual_folders.Set(std::move(resolver));
+    virtual_folders.Set(resolver ? std::make_shared<const VirtualFolderResolver>(std::move(resolver)) : nullptr);
 }
 
 std::wstring PathOnDisk(std::wstring_view name) {
-    if (const VirtualFolderResolver resolve = virtual_folders.Get()) {
-        if (std::wstring path = resolve(name); !path.empty()) return path;
+    if (const std::shared_ptr<const VirtualFolderResolver> resolve = virtual_folders.Get()) {
+        if (std::wstring path = (*resolve)(name); !path.empty()) return path;
     }
     if (name.starts_with(L'\\')) name.remove_prefix(1);
-    return ApplicationDirectory().append(name);
+    return InApplicationDirectory(name);
 }
 
 OpenedFile CKivDiskSource::Open(std::string_view name) {
