@@ -91,13 +91,10 @@ void ProcessorGate::Admit(Pass& pass, Line line) {
 
 void ProcessorGate::Leave(Pass& pass) {
     ScopedLock lock(lock_);
-    AgeHolders(Clock::now());
-    // The passes from the oldest counted one on are the counted ones.
-    bool was_counted = false;
-    for (const Pass* counted = oldest_counted_; counted && !was_counted; counted = counted->newer_) {
-        was_counted = counted == &pass;
-    }
-    if (was_counted) --counted_;
+    const Clock::time_point now = Clock::now();
+    AgeHolders(now);
+    // The holders are in the order they came in, so those that count are the ones still fresh.
+    if (now - pass.entered_ < slice_) --counted_;
     if (oldest_counted_ == &pass) oldest_counted_ = pass.newer_;
     (pass.older_ ? pass.older_->newer_ : oldest_) = pass.newer_;
     (pass.newer_ ? pass.newer_->older_ : newest_) = pass.older_;
