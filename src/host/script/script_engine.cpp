@@ -1,7 +1,10 @@
 #include "host/script/script_engine.h"
 
+#include <locale.h>
+
 #include <vector>
 
+#include "core/api_hook.h"
 #include "core/call_gate.h"
 #include "core/class_registry.h"
 #include "platform/ascii.h"
@@ -29,22 +32,63 @@ bool IsWine() {
     return is_wine;
 }
 
-// Once for each thread that makes an engine.
-void GiveThreadOwnEngineLocale() {
-    constexpr int kPerThreadLocale = 1;  // _ENABLE_PER_THREAD_LOCALE
-    constexpr int kAllCategories = 0;    // LC_ALL
-    thread_local bool given = false;
-    if (!IsWine() || std::exchange(given, true)) return;
-    const HMODULE runtime = GetModuleHandleA("ucrtbase.dll");
-    const auto configure = FindFunction<int(__cdecl*)(int)>(runtime, "_configthreadlocale");
-    const auto set_locale = FindFunction<wchar_t*(__cdecl*)(int, const wchar_t*)>(runtime, "_wsetlocale");
-    if (!configure || !set_locale) return;
-    const wchar_t* const current = set_locale(kAllCategories, nullptr);
-    if (!current) return;
-    // Copied, since the next call replaces the text.
-    const std::wstring name = current;
-    configure(kPerThreadLocale);
-    set_locale(kAllCategories, name.c_str());
+// Wine's engines compare names with these all the time, and without a locale given, its C runtime counts each use of
+// the thread's locale on counters that all threads share. So there they are given the thread's locale, taken once;
+// nothing in the process changes a thread's locale in that runtime.
+int __cdecl CompareNoCase(const wchar_t* left, const wchar_t* right);
+int __cdecl CompareNoCaseUpTo(const wchar_t* left, const wchar_t* right, size_t count);
+
+const Hook compare_no_case("ucrtbase.dll", "_wcsicmp", CompareNoCase);
+const Hook compare_no_case_up_to("ucrtbase.dll", "_wcsnicmp", CompareNoCaseUpTo);
+
+struct EngineRuntime {
+    EngineRuntime() {
+        const HMODULE runtime = IsWine() ? GetModuleHandleA("ucrtbase.dll") : nullptr;
+        if (!runtime) return;
+        get_locale = FindFunction<decltype(get_locale)>(runtime, "_get_current_locale");
+        free_locale = FindFunction<decltype(free_locale)>(runtime, "_free_locale");
+        compare = FindFunction<decltype(compare)>(runtime, "_wcsicmp_l");
+        compare_up_to = FindFunction<decltype(compare_up_to)>(runtime, "_wcsnicmp_l");
+        if (!free_locale || !compare || !compare_up_to) get_locale = nullptr;
+    }
+
+    _locale_t(__cdecl* get_locale)() = nullptr;
+    void(__cdecl* free_locale)(_locale_t) = nullptr;
+    int(__cdecl* compare)(const wchar_t*, const wchar_t*, _locale_t) = nullptr;
+    int(__cdecl* compare_up_to)(const wchar_t*, const wchar_t*, size_t, _locale_t) = nullptr;
+};
+
+const EngineRuntime& Runtime() {
+    static const EngineRuntime runtime;
+    return runtime;
+}
+
+// Taken at the thread's first comparison and given back when it ends; null where the runtime lacks the functions, and
+// for comparisons made after that.
+_locale_t ThreadLocale() {
+    thread_local _locale_t locale = nullptr;
+    thread_local bool ended = false;
+    struct GiveBack {
+        ~GiveBack() {
+            ended = true;
+            if (locale) Runtime().free_locale(std::exchange(locale, nullptr));
+        }
+    };
+    if (locale || ended || !Runtime().get_locale) return locale;
+    locale = Runtime().get_locale();
+    thread_local const GiveBack give_back;
+    return locale;
+}
+
+int __cdecl CompareNoCase(const wchar_t* left, const wchar_t* right) {
+    const _locale_t locale = ThreadLocale();
+    return locale ? Runtime().compare(left, right, locale) : compare_no_case.real()(left, right);
+}
+
+int __cdecl CompareNoCaseUpTo(const wchar_t* left, const wchar_t* right, size_t count) {
+    const _locale_t locale = ThreadLocale();
+    return locale ? Runtime().compare_up_to(left, right, count, locale)
+                  : compare_no_case_up_to.real()(left, right, count);
 }
 
 }  // namespace
@@ -167,7 +211,6 @@ ComPtr<ScriptEngine> ScriptEngine::Create(std::string_view language, IActiveScri
         FAILED(Query(engine.get(), &parser)) || FAILED(parser->InitNew()) || FAILED(engine->SetScriptSite(site))) {
         return nullptr;
     }
-    GiveThreadOwnEngineLocale();
     auto made = MakeObject<ScriptEngine>(std::move(engine), std::move(parser));
     made->is_vbscript_ = StartsWithNoCase(language, "VBS");
     return made;

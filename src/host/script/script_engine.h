@@ -20,9 +20,9 @@ class GlobalMembers;
 //     never entered again.
 //  2. They can't assign to a named item's default member, so there the names are properties of one global item.
 //  3. They don't turn an exception's 16-bit code into an error number, so there it gets one.
-//  4. Their C runtime counts every use of its locale on counters that all threads share, and VBScript compares names
-//     with it all the time, so engines that run at once on several processors wait for each other's caches. There each
-//     thread that makes an engine gets a locale of its own, the same as the process's.
+//  4. Their C runtime counts every use of its locale on counters that all threads share, and they compare names with it
+//     all the time, so engines that run at once on several processors wait for each other's caches. There their
+//     comparisons are given the thread's locale, which the runtime then leaves uncounted.
 //
 // Only Interrupt may be called from another thread than the one that made the engine.
 class ScriptEngine : public ComObject<IUnknown> {
