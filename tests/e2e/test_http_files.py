@@ -7,12 +7,13 @@ import os
 import random
 import re
 import shutil
+import socket
 import subprocess
 import time
 
 import pytest
 
-from harness import wait_until
+from harness import DEADLINE, wait_until
 from packages import FOLDER, Package
 from web import Site, curl, js_component
 
@@ -127,6 +128,34 @@ def test_a_slow_download_of_a_huge_file_holds_no_worker(app):
         slow.sendall(b"GET /huge.bin HTTP/1.1\r\n\r\n")
         slow.recv(1)
         assert site.close().lines[-1] == "closed"
+
+
+def test_downloads_that_wait_at_once_all_end_whole(site):
+    data = random.Random(2).randbytes(3 << 20)
+    site.write("big.bin", data)
+    clients = []
+    for _ in range(4):
+        client = socket.socket()
+        client.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 16384)
+        client.settimeout(DEADLINE)
+        client.connect(("127.0.0.1", site.port))
+        client.sendall(b"GET /big.bin HTTP/1.1\r\n\r\nGET /a.txt HTTP/1.1\r\n\r\n")
+        clients.append(client)
+    time.sleep(0.5)
+    assert site.request("/a.txt").body == b"main"
+
+    # Read by turns, so that each send waits for its peer again and again while the others wait too.
+    received = [b""] * len(clients)
+    while not all(answer.endswith(b"\r\n\r\nmain") for answer in received):
+        for number, client in enumerate(clients):
+            if not received[number].endswith(b"\r\n\r\nmain"):
+                received[number] += client.recv(8192)
+    for client, answer in zip(clients, received):
+        client.close()
+        head, rest = answer.split(b"\r\n\r\n", 1)
+        assert head.startswith(b"HTTP/1.1 200") and f"Content-Length: {len(data)}".encode() in head
+        assert rest[: len(data)] == data
+        assert rest[len(data) :].startswith(b"HTTP/1.1 200")
 
 
 def test_directories(site):

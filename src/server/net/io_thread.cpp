@@ -55,50 +55,93 @@ void IoThread::Queue(Request request) {
 }
 
 void IoThread::StartTransfer(Request& request) {
+    const bool receive = request.direction == Direction::kReceive;
+    std::list<Transfer>& list = receive ? receives_ : sends_;
     if (spare_transfers_.empty()) spare_transfers_.emplace_front();
-    transfers_.splice(transfers_.begin(), spare_transfers_, spare_transfers_.begin());
-    Transfer& transfer = transfers_.front();
+    list.splice(list.begin(), spare_transfers_, spare_transfers_.begin());
+    Transfer& transfer = list.front();
     static_cast<WSAOVERLAPPED&>(transfer) = {};
     transfer.owner = this;
-    transfer.place = transfers_.begin();
+    transfer.list = &list;
+    transfer.place = list.begin();
+    transfer.socket = INVALID_SOCKET;
     transfer.channel = std::move(request.channel);
     transfer.completion = std::move(request.completion);
     if (!transfer.channel || transfer.channel->interrupted()) return Complete(transfer, 0);
 
-    const SOCKET socket = transfer.channel->handle();
+    transfer.socket = transfer.channel->handle();
     WSABUF buffer{static_cast<ULONG>(std::min<size_t>(request.memory.size(), INT_MAX)),
                   const_cast<char*>(AsText(request.memory).data())};
     DWORD flags = 0;
-    const int result = request.direction == Direction::kReceive
-                           ? WSARecv(socket, &buffer, 1, nullptr, &flags, &transfer, OnCompleted)
-                           : WSASend(socket, &buffer, 1, nullptr, flags, &transfer, OnCompleted);
-    if (result != 0 && WSAGetLastError() != WSA_IO_PENDING) Complete(transfer, 0);
+    if (receive) {
+        if (WSARecv(transfer.socket, &buffer, 1, nullptr, &flags, &transfer, OnReceived) != 0 &&
+            WSAGetLastError() != WSA_IO_PENDING) {
+            Complete(transfer, 0);
+        }
+        return;
+    }
+    transfer.hEvent = sent_.handle();
+    sends_to_check_ = true;
+    DWORD count = 0;
+    if (WSASend(transfer.socket, &buffer, 1, &count, flags, &transfer, nullptr) == 0) return Complete(transfer, count);
+    if (WSAGetLastError() != WSA_IO_PENDING) Complete(transfer, 0);
 }
 
-void IoThread::OnCompleted(DWORD error, DWORD count, WSAOVERLAPPED* overlapped, DWORD) {
+void IoThread::OnReceived(DWORD error, DWORD count, WSAOVERLAPPED* overlapped, DWORD) {
     Transfer& transfer = *static_cast<Transfer*>(overlapped);
     IoThread& owner = *transfer.owner;
-    {
-        ScopedLock lock(owner.lock_);
-        owner.needs_waking_ = false;
-    }
+    owner.Awake();
     owner.Complete(transfer, error == 0 ? count : 0);
+}
+
+void IoThread::FinishSends() {
+    for (auto next = sends_.begin(); next != sends_.end();) {
+        Transfer& transfer = *next++;
+        if (!HasOverlappedIoCompleted(&transfer)) continue;
+        DWORD count = 0;
+        DWORD flags = 0;
+        const bool sent = WSAGetOverlappedResult(transfer.socket, &transfer, &count, FALSE, &flags);
+        Awake();
+        Complete(transfer, sent ? count : 0);
+    }
+}
+
+// The thread runs its tasks next, so what a completion posts needs no wake.
+void IoThread::Awake() {
+    ScopedLock lock(lock_);
+    needs_waking_ = false;
 }
 
 void IoThread::Complete(Transfer& transfer, size_t count) {
     const Completion completion = std::move(transfer.completion);
     transfer.completion = nullptr;
     transfer.channel.reset();
-    spare_transfers_.splice(spare_transfers_.begin(), transfers_, transfer.place);
+    spare_transfers_.splice(spare_transfers_.begin(), *transfer.list, transfer.place);
     RunIsolated([&] { completion(count); });
 }
 
 void IoThread::Run() {
-    while (RunTasks()) WaitForSingleObjectEx(wake_.handle(), INFINITE, TRUE);
-    for (Transfer& transfer : transfers_) CancelIoEx(reinterpret_cast<HANDLE>(transfer.channel->handle()), &transfer);
-    while (!transfers_.empty()) SleepEx(INFINITE, TRUE);
+    while (RunTasks()) Wait();
+    for (std::list<Transfer>* list : {&receives_, &sends_}) {
+        for (Transfer& transfer : *list) CancelIoEx(reinterpret_cast<HANDLE>(transfer.socket), &transfer);
+    }
+    while (!receives_.empty() || !sends_.empty()) Wait();
 }
 
+// Until a task is posted, a receive completes or a send that had to wait ends.
+void IoThread::Wait() {
+    if (sends_.empty()) {
+        sends_to_check_ = false;
+        WaitForSingleObjectEx(wake_.handle(), INFINITE, TRUE);
+        return;
+    }
+    if (std::exchange(sends_to_check_, false)) return FinishSends();
+    const HANDLE events[] = {wake_.handle(), sent_.handle()};
+    if (WaitForMultipleObjectsEx(2, events, FALSE, INFINITE, TRUE) == WAIT_OBJECT_0 + 1) {
+        sent_.Clear();
+        FinishSends();
+    }
+}
 // Until there is none left. False when the thread is to end.
 bool IoThread::RunTasks() {
     for (;;) {
