@@ -149,13 +149,34 @@ def test_downloads_that_wait_at_once_all_end_whole(site):
     while not all(answer.endswith(b"\r\n\r\nmain") for answer in received):
         for number, client in enumerate(clients):
             if not received[number].endswith(b"\r\n\r\nmain"):
-                received[number] += client.recv(8192)
+                block = client.recv(8192)
+                assert block, "the connection ended"
+                received[number] += block
     for client, answer in zip(clients, received):
         client.close()
         head, rest = answer.split(b"\r\n\r\n", 1)
         assert head.startswith(b"HTTP/1.1 200") and f"Content-Length: {len(data)}".encode() in head
         assert rest[: len(data)] == data
         assert rest[len(data) :].startswith(b"HTTP/1.1 200")
+
+
+def test_connections_kept_alive_for_long_are_all_still_answered(site):
+    def answer(client):
+        client.sendall(b"GET /a.txt HTTP/1.1\r\n\r\n")
+        received = b""
+        while not received.endswith(b"\r\n\r\nmain"):
+            block = client.recv(4096)
+            assert block, "the connection ended"
+            received += block
+        return received.split(b"\r\n")[0]
+
+    with contextlib.ExitStack() as stack:
+        waiting = [stack.enter_context(site.connect()) for _ in range(100)]
+        assert {answer(client) for client in waiting} == {b"HTTP/1.1 200 OK"}
+        time.sleep(1.5)
+        # New connections take the places of those that have waited long.
+        assert all(site.request("/a.txt").body == b"main" for _ in range(100))
+        assert {answer(client) for client in waiting} == {b"HTTP/1.1 200 OK"}
 
 
 def test_directories(site):

@@ -54,9 +54,17 @@ void IoThread::Queue(Request request) {
     Wake();
 }
 
-void IoThread::StartTransfer(Request& request) {
+// So many are looked through at each wake of the thread, in each direction.
+constexpr size_t kMostWatched = 64;
+// Milliseconds after which a watched receive gives its place up.
+constexpr ULONGLONG kLongWait = 1000;
+
+void IoThread::StartTransfer(Request& request, bool may_watch) {
     const bool receive = request.direction == Direction::kReceive;
-    std::list<Transfer>& list = receive ? receives_ : sends_;
+    Watch& watch = receive ? receives_ : sends_;
+    const bool watched = may_watch && watch.transfers.size() < kMostWatched;
+    if (receive && may_watch && !watched) FreeOldestPlace();
+    std::list<Transfer>& list = watched ? watch.transfers : queued_;
     if (spare_transfers_.empty()) spare_transfers_.emplace_front();
     list.splice(list.begin(), spare_transfers_, spare_transfers_.begin());
     Transfer& transfer = list.front();
@@ -66,44 +74,64 @@ void IoThread::StartTransfer(Request& request) {
     transfer.place = list.begin();
     transfer.socket = INVALID_SOCKET;
     transfer.channel = std::move(request.channel);
+    transfer.memory = request.memory;
     transfer.completion = std::move(request.completion);
+    transfer.started = GetTickCount64();
+    transfer.giving_place_up = false;
     if (!transfer.channel || transfer.channel->interrupted()) return Complete(transfer, 0);
 
     transfer.socket = transfer.channel->handle();
     WSABUF buffer{static_cast<ULONG>(std::min<size_t>(request.memory.size(), INT_MAX)),
                   const_cast<char*>(AsText(request.memory).data())};
-    DWORD flags = 0;
-    if (receive) {
-        if (WSARecv(transfer.socket, &buffer, 1, nullptr, &flags, &transfer, OnReceived) != 0 &&
-            WSAGetLastError() != WSA_IO_PENDING) {
-            Complete(transfer, 0);
-        }
-        return;
-    }
-    transfer.hEvent = sent_.handle();
-    sends_to_check_ = true;
     DWORD count = 0;
-    if (WSASend(transfer.socket, &buffer, 1, &count, flags, &transfer, nullptr) == 0) return Complete(transfer, count);
-    if (WSAGetLastError() != WSA_IO_PENDING) Complete(transfer, 0);
+    DWORD* const counted = watched ? &count : nullptr;
+    const auto routine = watched ? nullptr : OnCompleted;
+    if (watched) {
+        transfer.hEvent = watch.completed.handle();
+        watch.to_look_at = true;
+    }
+    DWORD flags = 0;
+    const int result = receive ? WSARecv(transfer.socket, &buffer, 1, counted, &flags, &transfer, routine)
+                               : WSASend(transfer.socket, &buffer, 1, counted, flags, &transfer, routine);
+    if (result == 0 && watched) return Complete(transfer, count);
+    if (result != 0 && WSAGetLastError() != WSA_IO_PENDING) Complete(transfer, 0);
 }
 
-void IoThread::OnReceived(DWORD error, DWORD count, WSAOVERLAPPED* overlapped, DWORD) {
+void IoThread::OnCompleted(DWORD error, DWORD count, WSAOVERLAPPED* overlapped, DWORD) {
     Transfer& transfer = *static_cast<Transfer*>(overlapped);
     IoThread& owner = *transfer.owner;
     owner.Awake();
     owner.Complete(transfer, error == 0 ? count : 0);
 }
 
-void IoThread::FinishSends() {
-    for (auto next = sends_.begin(); next != sends_.end();) {
+// True when any had completed.
+bool IoThread::FinishWatched(Watch& watch) {
+    bool finished = false;
+    for (auto next = watch.transfers.begin(); next != watch.transfers.end();) {
         Transfer& transfer = *next++;
         if (!HasOverlappedIoCompleted(&transfer)) continue;
         DWORD count = 0;
         DWORD flags = 0;
-        const bool sent = WSAGetOverlappedResult(transfer.socket, &transfer, &count, FALSE, &flags);
-        Awake();
-        Complete(transfer, sent ? count : 0);
+        const bool transferred = WSAGetOverlappedResult(transfer.socket, &transfer, &count, FALSE, &flags);
+        if (!std::exchange(finished, true)) Awake();
+        if (!transferred && transfer.giving_place_up && WSAGetLastError() == WSA_OPERATION_ABORTED && !stopping_) {
+            Request again{Direction::kReceive, std::move(transfer.channel), transfer.memory,
+                          std::move(transfer.completion)};
+            spare_transfers_.splice(spare_transfers_.begin(), watch.transfers, transfer.place);
+            RunIsolated([&] { StartTransfer(again, false); });
+            continue;
+        }
+        Complete(transfer, transferred ? count : 0);
     }
+    return finished;
+}
+
+// The oldest watched receive is the last, and one at a time gives its place up.
+void IoThread::FreeOldestPlace() {
+    Transfer& oldest = receives_.transfers.back();
+    if (oldest.giving_place_up || GetTickCount64() - oldest.started < kLongWait) return;
+    oldest.giving_place_up = true;
+    CancelIoEx(reinterpret_cast<HANDLE>(oldest.socket), &oldest);
 }
 
 // The thread runs its tasks next, so what a completion posts needs no wake.
@@ -122,26 +150,36 @@ void IoThread::Complete(Transfer& transfer, size_t count) {
 
 void IoThread::Run() {
     while (RunTasks()) Wait();
-    for (std::list<Transfer>* list : {&receives_, &sends_}) {
+    stopping_ = true;
+    for (std::list<Transfer>* list : {&receives_.transfers, &sends_.transfers, &queued_}) {
         for (Transfer& transfer : *list) CancelIoEx(reinterpret_cast<HANDLE>(transfer.socket), &transfer);
     }
-    while (!receives_.empty() || !sends_.empty()) Wait();
+    while (!receives_.transfers.empty() || !sends_.transfers.empty() || !queued_.empty()) Wait();
 }
 
-// Until a task is posted, a receive completes or a send that had to wait ends.
+// Sleeps until a task is posted or a transfer completes. When watched ones had completed already, it doesn't sleep, so
+// that the tasks their completions posted run first.
 void IoThread::Wait() {
-    if (sends_.empty()) {
-        sends_to_check_ = false;
-        WaitForSingleObjectEx(wake_.handle(), INFINITE, TRUE);
-        return;
+    bool finished = false;
+    for (Watch* watch : {&receives_, &sends_}) {
+        if (std::exchange(watch->to_look_at, false)) finished |= FinishWatched(*watch);
     }
-    if (std::exchange(sends_to_check_, false)) return FinishSends();
-    const HANDLE events[] = {wake_.handle(), sent_.handle()};
-    if (WaitForMultipleObjectsEx(2, events, FALSE, INFINITE, TRUE) == WAIT_OBJECT_0 + 1) {
-        sent_.Clear();
-        FinishSends();
+    if (finished) return;
+
+    HANDLE events[3] = {wake_.handle()};
+    Watch* watches[3] = {};
+    DWORD count = 1;
+    for (Watch* watch : {&receives_, &sends_}) {
+        if (watch->transfers.empty()) continue;
+        watches[count] = watch;
+        events[count++] = watch->completed.handle();
     }
+    const DWORD woken = WaitForMultipleObjectsEx(count, events, FALSE, INFINITE, TRUE) - WAIT_OBJECT_0;
+    if (woken > 0 && woken < count) watches[woken]->completed.Clear();
+    // Each wake looks at every watch, so that a thread woken for its tasks again and again still finds completions.
+    for (Watch* watch : {&receives_, &sends_}) watch->to_look_at = !watch->transfers.empty();
 }
+
 // Until there is none left. False when the thread is to end.
 bool IoThread::RunTasks() {
     for (;;) {

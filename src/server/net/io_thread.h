@@ -15,10 +15,11 @@ namespace tavrix {
 // A thread of the highest priority that starts and completes overlapped transfers on plain connections, so that any
 // number of them can wait without a thread each. Any thread may post and transfer; one at a time starts and stops.
 //
-// A receive completes through a call queued to the thread, since it waits for the peer, and any number of connections
-// may wait for their next request at once. A send nearly always completes at once: it is finished there and then, and
-// only one that has to wait is told by an event, which the thread then looks through its waiting sends for. That
-// spares the two calls into the kernel that a queued call costs the thread even when it has nothing to wait for.
+// A transfer that completes at once is finished where it starts. The first few of each direction that have to wait are
+// told by an event, which the thread then looks through them for; the others by a call queued to the thread, which
+// costs it two calls into the kernel more, and is queued even for a transfer that completed at once. A receive that has
+// waited for long gives its place up to a new one and goes on waiting through a queued call, so that the watched
+// receives are those of the connections in use.
 class IoThread : NonCopyable {
 public:
     using Task = std::function<void()>;
@@ -55,25 +56,35 @@ private:
         std::list<Transfer>::iterator place;
         SOCKET socket;
         std::shared_ptr<TcpChannel> channel;
+        ByteSpan memory;
         Completion completion;
+        ULONGLONG started;
+        bool giving_place_up;
     };
 
-    static void CALLBACK OnReceived(DWORD error, DWORD count, WSAOVERLAPPED* overlapped, DWORD flags);
+    // The transfers of one direction that an event tells of. Starting any of them clears the event, so after a start
+    // the thread looks at all.
+    struct Watch {
+        Event completed{Event::Reset::kManual};
+        std::list<Transfer> transfers;
+        bool to_look_at = false;
+    };
+
+    static void CALLBACK OnCompleted(DWORD error, DWORD count, WSAOVERLAPPED* overlapped, DWORD flags);
 
     void Run();
     bool RunTasks();
     void Wait();
-    void FinishSends();
+    bool FinishWatched(Watch& watch);
+    void FreeOldestPlace();
     void Awake();
     void Wake();
     void Queue(Request request);
-    void StartTransfer(Request& request);
+    void StartTransfer(Request& request, bool may_watch = true);
     void Complete(Transfer& transfer, size_t count);
 
     CriticalSection lock_;
     Event wake_;
-    // Set when a send ends, and cleared by the start of any other: so after starting one, the thread looks at all.
-    Event sent_{Event::Reset::kManual};
     std::vector<Task> tasks_;
     std::vector<Request> requests_;
     bool running_ = false;
@@ -82,10 +93,11 @@ private:
     // Only the thread itself touches these. Taken turns with the two above, so that neither side allocates anew.
     std::vector<Task> running_tasks_;
     std::vector<Request> running_requests_;
-    std::list<Transfer> receives_;
-    std::list<Transfer> sends_;
+    Watch receives_;
+    Watch sends_;
+    std::list<Transfer> queued_;
     std::list<Transfer> spare_transfers_;
-    bool sends_to_check_ = false;
+    bool stopping_ = false;
     Thread thread_;
 };
 
