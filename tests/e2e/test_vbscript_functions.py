@@ -453,3 +453,15 @@ def test_loadpicture(app):
         Set p = LoadPicture("bad.bmp") : Print Err.Number : Err.Clear
         Set p = LoadPicture(Null) : Print Err.Number
     """).lines == ["1 True", "0", "53", "481", "94"]
+
+
+def test_inputbox_needs_a_window_from_the_host(app):
+    # Like MsgBox, InputBox shows its dialog over the site's window. The product gives its scripts none: it answers
+    # E_NOTIMPL (445) for every interface it lacks. The arguments are checked before that.
+    assert app.vbs("""
+        On Error Resume Next
+        x = MsgBox("Name?") : Print Err.Number : Err.Clear
+        x = InputBox("Name?", "Title", "default", 100, 100) : Print Err.Number : Err.Clear
+        x = InputBox(Null) : Print Err.Number : Err.Clear
+        x = InputBox("Name?", "Title", "default", "left") : Print Err.Number
+    """).lines == ["445", "445", "94", "13"]
