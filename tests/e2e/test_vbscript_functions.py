@@ -337,14 +337,17 @@ def test_eval_and_execute_see_the_scope_they_run_in(app):
                 Execute "count = count + n"
                 Bump = count
             End Function
+            Function Myself()
+                Execute "Set Myself = Me"
+            End Function
         End Class
         Set c = New Counter : c.Bump 2
-        Print c.Bump(3)
+        Print c.Bump(3) & " " & (c.Myself() Is c)
         Execute "Function Made(x) : Made = x + 100 : End Function"
         Print Made(1)
         For i = 1 To 3 : Execute "total = total + i" : Next
         Print total
-    """).lines == ["2 True Double", "5", "23", "11 7 11", "True True Empty 42", "5", "101", "6"]
+    """).lines == ["2 True Double", "5", "23", "11 7 11", "True True Empty 42", "5 True", "101", "6"]
 
 
 def test_errors_in_evaluated_text_are_raised_where_it_runs(app):
