@@ -129,3 +129,19 @@ def test_a_constant_above_its_line_under_option_explicit(app):
         Print Answer
         Const Answer = 42
     """).lines == ["42"]
+
+
+def test_assigning_to_the_elements_of_a_byte_array(app):
+    assert app.vbs("""
+        Function Hex8(value) : Hex8 = Tavrix.Encoding.HexEncode(value) : End Function
+        b = Tavrix.Encoding.StrToBin("abc", 1252) : kept = b
+        b(0) = 65 : b(2) = "7" : b(1) = 255.4
+        Print Hex8(b) & " " & Hex8(kept) & " " & TypeName(b(0)) & " " & b(0)
+        On Error Resume Next
+        b(1) = 256 : Print Err.Number & " " & b(1) : Err.Clear
+        b(1) = -1 : Print Err.Number : Err.Clear
+        b(1) = "x" : Print Err.Number : Err.Clear
+        b(3) = 1 : Print Err.Number : Err.Clear
+        b(0, 0) = 1 : Print Err.Number : Err.Clear
+        Print Hex8(b)
+    """).lines == ["41FF07 616263 Byte 65", "6 255", "6", "13", "9", "9", "41FF07"]
