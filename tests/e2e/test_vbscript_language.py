@@ -3,6 +3,9 @@
 Each expected value is worked out from the language's rules and its own texts for its errors.
 """
 
+import re
+from pathlib import Path
+
 from library_script import assert_values
 
 _SETUP = """
@@ -145,3 +148,68 @@ def test_assigning_to_the_elements_of_a_byte_array(app):
         b(0, 0) = 1 : Print Err.Number : Err.Clear
         Print Hex8(b)
     """).lines == ["41FF07 616263 Byte 65", "6 255", "6", "13", "9", "9", "41FF07"]
+
+
+def test_execute_declares_local_variables_and_reads_the_return_value(app):
+    assert app.vbs("""
+        Dim shared : shared = "global"
+        Sub Declares()
+            Execute "Dim shared : shared = ""local"" "
+            Execute "Dim grid(1) : grid(1) = shared"
+            Print shared & " " & grid(1)
+        End Sub
+        Function Total(n)
+            Total = n
+            Execute "Total = Total + 1"
+            Total = Eval("Total * 10")
+        End Function
+        Class Box
+            Property Get Size()
+                Size = 3
+                Execute "Size = Size + 4"
+            End Property
+        End Class
+        Declares
+        Print shared & " " & IsEmpty(grid)
+        Print Total(1)
+        Set b = New Box : Print b.Size
+    """).lines == ["local local", "global True", "20", "7"]
+
+
+def test_getref_keeps_no_memory_for_each_reference(app):
+    script = app.start_vbs("""
+        Function Add(a, b) : Add = a + b : End Function
+        Sub Take(count)
+            Dim i, f
+            For i = 1 To count : Set f = GetRef("Add") : Next
+            Print f(count, 1)
+        End Sub
+        Set files = CreateObject("Scripting.FileSystemObject")
+        Take 20000
+        Do Until files.FileExists("go") : Tavrix.Sleep 10 : Loop
+        Take 200000
+        Do Until files.FileExists("end") : Tavrix.Sleep 10 : Loop
+    """, timeout=120)
+    script.wait_for_line("20001")
+    before = resident_kb(script)
+    app.write("go", "")
+    script.wait_for_line("200001")
+    grown = resident_kb(script) - before
+    app.write("end", "")
+    script.wait()
+    # A reference that kept a hundred bytes would add about 20 MB.
+    assert grown < 4_000
+
+
+def resident_kb(process):
+    return int(re.search(r"VmRSS:\s+(\d+)", Path(f"/proc/{process.id}/status").read_text())[1])
+
+
+def test_join_and_filter_take_no_null_element(app):
+    check_errors(app, [
+        ('If Join(Array("a", Empty, 1), "-") <> "a--1" Then Err.Raise 1', "0"),
+        ('x = Join(Array("a", Null, "b"))', "13 Type mismatch"),
+        ('x = Join(Array(Null))', "13 Type mismatch"),
+        ('x = Filter(Array("ab", Null), "a")', "13 Type mismatch"),
+        ('If UBound(Filter(Array("ab", Empty), "a")) <> 0 Then Err.Raise 1', "0"),
+    ])
