@@ -3,6 +3,7 @@
 import pytest
 
 from components import UNTIL, write_component
+from harness import wait_until
 from web import Site
 
 
@@ -103,3 +104,31 @@ def test_a_syntax_error_reaches_the_error_page_and_the_event_log(site, app):
     assert "compilation error '800a03ee'\r\n<p>Expected ')'\r\n<p>" in answer.text and ", line 2<" in answer.text
     events = app.vbs("Print 1\nx = (1 +", allow_events=True).events
     assert "Error Number: 800A03FF\n" in events and "Line: 2\nExpected expression" in events
+
+
+def test_a_service_stops_while_its_job_loops_without_a_call(private_wine, app):
+    write_component(app, "loop.wsc", '<method name="OnAccept"/>', """
+        Function OnAccept(job, shared)
+            Print "running"
+            Do : n = n + 1 : Loop
+        End Function
+    """, "vbs")
+    app.write_vbs("main.kiv", """
+        Dim jobs
+        Sub OnServiceStart
+            Set jobs = CreateObject("Tavrix.JobServer")
+            jobs.AutoStop = True
+            jobs.Create "loop.wsc"
+            jobs.Add 1
+        End Sub
+        Sub OnServiceStop
+            start = Timer
+            jobs.Close
+            Print "closed " & (Timer - start < 1)
+        End Sub
+        Shell.Service.RunService "Looping"
+    """)
+    app.run("main.kiv", "-install")
+    wait_until(lambda: "running" in app.lines, "the job")
+    app.run("main.kiv", "-remove")
+    wait_until(lambda: app.lines[-1:] == ["closed True"], "the service's stop")
