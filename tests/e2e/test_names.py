@@ -5,6 +5,7 @@ from xml.etree import ElementTree
 
 import pytest
 
+from harness import windows_path
 from web import Site, short_name
 
 PAGE = '<%= "ra" & "n" %>'
@@ -27,7 +28,9 @@ SETUP = """
 @pytest.fixture(scope="module")
 def site(wine, new_app):
     with new_app(wine) as app:
-        site = Site(app, SETUP)
+        # A virtual folder of the application's own, whose files lie elsewhere on disk.
+        elsewhere = windows_path(app.write("elsewhere/page.aspx", PAGE).parent).replace("\\", "\\\\")
+        site = Site(app, f'Tavrix.AddFolder("web/mapped", "{elsewhere}");' + SETUP)
         (app.path / "web/useruploads").mkdir(parents=True)
         site.write("page.aspx", PAGE)
         for name, content in {
@@ -45,6 +48,7 @@ def site(wine, new_app):
 def short(site):
     """The short names that Windows gives these, whatever its way of making them."""
     paths = {"uploads": "web/useruploads", "page": "web/page.aspx", "scripts": "plain/scriptfolder"}
+    paths["mapped"] = "elsewhere/page.aspx"
     paths["events"] = "plain/Site Events.wsc"
     return {name: short_name(site.app, site.app.path / path) for name, path in paths.items()}
 
@@ -77,7 +81,7 @@ def test_webdav_by_short_name_works_in_the_folder_and_only_there(site, short):
 
 def test_a_page_runs_where_its_folder_runs_pages_and_by_its_real_name_only(site, short):
     site.request("/useruploads/shown.asp", "PUT", PAGE)
-    uploads, page, scripts = short["uploads"], short["page"], short["scripts"]
+    uploads, page, scripts, mapped = short["uploads"], short["page"], short["scripts"], short["mapped"]
     for host, path, text in [
         ("", "/useruploads/shown.asp", PAGE),
         ("", f"/{uploads}/shown.asp", PAGE),
@@ -85,6 +89,7 @@ def test_a_page_runs_where_its_folder_runs_pages_and_by_its_real_name_only(site,
         ("", "/page.aspx", PAGE),
         ("", f"/{page}", PAGE),
         ("", f"/{page.lower()}", PAGE),
+        ("", f"/mapped/{mapped}", PAGE),
         ("plain.test", "/scriptfolder/secret.asp", RAN),
         ("plain.test", f"/{scripts}/secret.asp", RAN),
         ("plain.test", f"/{scripts.lower()}/SECRET.asp", RAN),
