@@ -3,6 +3,7 @@
 import gzip
 import http.client
 import random
+import urllib.parse
 import zlib
 from datetime import timedelta
 from email.utils import parsedate_to_datetime
@@ -127,6 +128,22 @@ def test_server(site):
     )
     site.write("shop/map.asp", '<%= Server.MapPath("a/../b.txt") %>|<%= Server.MapPath("/c") %>')
     assert site.request("/shop/map.asp").text == f"{root}shop\\b.txt|{root}c"
+
+
+def test_map_path_never_leaves_the_application(site):
+    # A page that maps what a visitor names, to open it, opens nothing outside the application's folder.
+    application = windows_path(site.app.path) + "\\"
+    page = site.add_page('<%= Server.MapPath(Request("p")) %>')
+    for asked, mapped in [
+        ("../x", "x"),
+        ("../../../../../../x", "x"),
+        ("/../../x", "x"),
+        ("..\\..\\..\\windows\\win.ini", "windows\\win.ini"),
+        ("/..//..\\../", ""),
+        ("sub/../../../x", "x"),
+    ]:
+        answer = site.request(page + "?p=" + urllib.parse.quote(asked))
+        assert answer.text == application + mapped, asked
 
 
 def test_execute(site):
