@@ -328,6 +328,14 @@ def test_no_text_can_split_a_header(site):
         Tavrix('server')('').AddHeader('n',@)
     """.split()
     check(site, {a.replace("@", text): "Header Error" for a in attempts for text in (r"'a\rb'", r"'a\nb'")})
+    # A name is one word: with a colon or a blank in it, a name from the query would write a header of its own.
+    names = ["Set-Cookie: admin=1; x", "X-A :", "X A", "", "X\x00"]
+    page = site.add_page('<% Response.AddHeader Request("n"), "v" %>')
+    for name in names:
+        answer = site.request(page + "?n=" + urllib.parse.quote(name))
+        assert (answer.status, answer.headers.get_all("Set-Cookie")) == (500, None), name
+        assert "Header Error" in answer.text, name
+    assert site.request(page + "?n=" + urllib.parse.quote("X-Tchars!#$%&'*+.^_`|~9")).headers["X-Tchars!#$%&'*+.^_`|~9"] == "v"
 
 
 def test_unbuffered_output(site):

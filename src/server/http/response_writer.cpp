@@ -54,7 +54,7 @@ void ResponseWriter::SetResponseHeader(std::string_view name, std::string_view v
 
 void ResponseWriter::AddRawHeader(std::string_view name, std::string_view value) {
     RequireOpenHeaders();
-    RequireHeaderText(name);
+    if (!IsFieldName(name)) throw DispatchError(kHeaderError);
     RequireHeaderText(value);
     head_.Add(name, value);
 }

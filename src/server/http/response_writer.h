@@ -31,7 +31,7 @@ public:
     void SetStatusText(std::string_view text);
     // One value for the name, or none if it is empty.
     void SetResponseHeader(std::string_view name, std::string_view value);
-    // One more line.
+    // One more line. "Header Error" unless the name is a field name and the value fits the line.
     void AddRawHeader(std::string_view name, std::string_view value);
     // Whole lines, which follow all others.
     void SetSiteHeaders(std::string lines) { site_headers_ = std::move(lines); }
