@@ -328,6 +328,9 @@ def test_no_text_can_split_a_header(site):
         Tavrix('server')('').AddHeader('n',@)
     """.split()
     check(site, {a.replace("@", text): "Header Error" for a in attempts for text in (r"'a\rb'", r"'a\nb'")})
+    # Nor can a cookie's path or domain carry attributes of their own.
+    attributes = [f"Response.Cookies('c').{name}='/; domain=.other.test'" for name in ("Path", "Domain")]
+    check(site, dict.fromkeys(attributes, "Header Error"))
     # A name is one word: with a colon or a blank in it, a name from the query would write a header of its own.
     names = ["Set-Cookie: admin=1; x", "X-A :", "X A", "", "X\x00"]
     page = site.add_page('<% Response.AddHeader Request("n"), "v" %>')

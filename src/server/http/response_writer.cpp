@@ -9,7 +9,6 @@
 namespace tavrix {
 namespace {
 
-constexpr wchar_t kHeaderError[] = L"Header Error";
 // What the answer to HEAD says in place of the built-in page's length.
 constexpr uint64_t kNominalPageLength = 100;
 

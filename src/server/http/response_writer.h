@@ -10,6 +10,9 @@
 
 namespace tavrix {
 
+// What a script is told of a header that can't be written.
+inline constexpr wchar_t kHeaderError[] = L"Header Error";
+
 // Throws "Header Error" for text that would end its header line.
 void RequireHeaderText(std::string_view text);
 
