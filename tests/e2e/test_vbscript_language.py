@@ -213,3 +213,29 @@ def test_join_and_filter_take_no_null_element(app):
         ('x = Filter(Array("ab", Null), "a")', "13 Type mismatch"),
         ('If UBound(Filter(Array("ab", Empty), "a")) <> 0 Then Err.Raise 1', "0"),
     ])
+
+
+def test_a_call_statement_whose_first_argument_begins_with_a_bracket(app):
+    assert app.vbs("""
+        Sub Show(first, second) : Print first & "|" & second : End Sub
+        Sub Bump(n) : n = n + 1 : End Sub
+        Function Twice(n) : Twice = 2 * n : End Function
+        Class Shower
+            Sub Show(value) : Print "method " & value : End Sub
+        End Class
+        Set s = New Shower
+        a = Array(7, 8)
+        Show (1+2)*3, "x"
+        Show (1), 2
+        Show (a)(1) & "!", (a)(0)
+        s.Show (1+2)*3
+        With s : .Show ("a") & "b" : End With
+        If True Then s.Show (2)*5 Else s.Show 0
+        v = 1 : Bump (v) : Print v : Bump v : Print v : Bump(v) : Print v
+        a(1) = 5 : Print a(1)
+        Print Twice (1+2)*3 & " " & Eval("Twice (1+2)*3")
+        On Error Resume Next
+        Execute "Show(1, 2)" : Print Err.Number
+    """).lines == [
+        "9|x", "1|2", "8!|7", "method 9", "method ab", "method 10", "1", "2", "2", "5", "18 18", "1044",
+    ]
