@@ -65,6 +65,7 @@ def test_run_time_errors_have_their_numbers_and_descriptions(app):
         ("x = unsized(0)", "9 Subscript out of range"),
         ("x = Array(1, 2)(0, 0)", "9 Subscript out of range"),
         ("Walk 5", "451 Object not a collection"),
+        ("Walk nothing_value", "424 Object required"),
         ("x = dictionary.NoSuchMember", "438 Object doesn't support this property or method"),
         ("x = plain", "438 Object doesn't support this property or method"),
         ("x = CInt(40000)", "6 Overflow"),
@@ -239,3 +240,47 @@ def test_a_call_statement_whose_first_argument_begins_with_a_bracket(app):
     """).lines == [
         "9|x", "1|2", "8!|7", "method 9", "method ab", "method 10", "1", "2", "2", "5", "18 18", "1044",
     ]
+
+
+def test_a_double_that_leaves_its_range_overflows(app):
+    check_errors(app, [
+        ("x = 10 ^ 400", "6 Overflow"),
+        ("x = 1.7E308 * 10", "6 Overflow"),
+        ("x = 1.7E308 + 1.7E308", "6 Overflow"),
+        ("x = -1.7E308 - 1.7E308", "6 Overflow"),
+        ("x = 1E300 / 1E-300", "6 Overflow"),
+        ('x = CDbl("1E400")', "6 Overflow"),
+        ('x = CDbl("-1E400")', "6 Overflow"),
+        ("x = 10 ^ 300 * 1E8", "0"),
+        ("x = -1.7E308 * 1", "0"),
+    ])
+
+
+def test_for_each_walks_the_elements_of_a_byte_array(app):
+    assert app.vbs("""
+        Function Walk(group)
+            Dim item
+            Walk = "["
+            For Each item In group : Walk = Walk & TypeName(item) & " " & item & ";" : Next
+            Walk = Walk & "]"
+        End Function
+        b = Tavrix.Encoding.StrToBin("A" & Chr(255) & "0", 1252)
+        Print Walk(b)
+        For Each item In Tavrix.Encoding.StrToBin("hi", 1252) : Print item : Next
+        Print Walk(Tavrix.Encoding.StrToBin("", 1252)) & " " & Walk(Array(1, "x"))
+    """).lines == ["[Byte 65;Byte 255;Byte 48;]", "104", "105", "[] [Integer 1;String x;]"]
+
+
+def test_a_for_each_header_that_fails_skips_the_loop_under_resume_next(app):
+    assert app.vbs("""
+        On Error Resume Next
+        n = 0
+        For Each item In 5 : n = n + 1 : Next
+        Print Err.Number & " " & Err.Description & " " & n : Err.Clear
+        For Each outer In Array("a", "b")
+            For Each item In "text" : n = n + 1 : Next
+            Print outer & " " & Err.Number & " " & n : Err.Clear
+        Next
+        For Each item In Array(1, 2) : n = n + item : Next
+        Print n & " " & Err.Number
+    """).lines == ["451 Object not a collection 0", "a 451 0", "b 451 0", "3 0"]
