@@ -58,7 +58,10 @@ void CKivShell::ReportError(const std::string& text, const std::string& caption)
 
 ComPtr<CKivConsole> CKivShell::Console() {
     ScopedLock lock(console_lock_);
-    if (!console_) {
+    if (console_) return console_;
+    if (const std::optional<Terminal> terminal = InheritedTerminal()) {
+        console_ = MakeObject<CKivConsole>(*terminal, Widen(SystemCaption()));
+    } else {
         AllocConsole();
         SetConsoleTitleA(SystemCaption().c_str());
         console_ = MakeObject<CKivConsole>();

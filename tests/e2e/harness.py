@@ -17,8 +17,10 @@ A crash, a missed deadline, or event-log text that the test did not allow fails 
 import contextlib
 import json
 import os
+import pty
 import random
 import re
+import select
 import socket
 import subprocess
 import sys
@@ -128,7 +130,9 @@ class Wine:
 class Process:
     """A Windows program, running or ended."""
 
-    def __init__(self, app, argv, files, *, allow_events=False, timeout=DEADLINE, env=None, cwd=None, input=b""):
+    def __init__(
+        self, app, argv, files, *, allow_events=False, timeout=DEADLINE, env=None, cwd=None, input=b"", terminal=False
+    ):
         self._app = app
         self._allow_events = allow_events
         self._timeout = timeout
@@ -138,14 +142,20 @@ class Process:
         # Files rather than pipes, which Wine's background processes would hold open.
         stdin, self._stdout, self._stderr = (files.with_suffix(suffix) for suffix in (".in", ".out", ".err"))
         stdin.write_bytes(input)
-        with stdin.open("rb") as source, self._stdout.open("ab") as output, self._stderr.open("ab") as errors:
+        self._terminal, self._screen = None, b""
+        with contextlib.ExitStack() as files:
+            source, output = (files.enter_context(file.open(mode)) for file, mode in ((stdin, "rb"), (self._stdout, "ab")))
+            if terminal:
+                self._terminal, user_side = pty.openpty()
+                files.callback(os.close, user_side)
+                source = output = user_side
             self._process = subprocess.Popen(
                 [app.wine.env["WINE"], *(windows_path(a) if isinstance(a, Path) else str(a) for a in argv)],
                 env={**app.wine.env, **(env or {})},
                 cwd=cwd or app.path,
                 stdin=source,
                 stdout=output,
-                stderr=errors,
+                stderr=files.enter_context(self._stderr.open("ab")),
             )
 
     @property
@@ -176,6 +186,21 @@ class Process:
     def stdout(self):
         """The standard output of a console program."""
         return self._stdout.read_text(errors="replace")
+
+    @property
+    def screen(self):
+        """What a process started with terminal=True has shown on its terminal, with the line ends as "\\n"."""
+        self._read_terminal()
+        return self._screen.decode(errors="replace").replace("\r", "")
+
+    def type(self, line):
+        """Types the line and Enter at the terminal."""
+        os.write(self._terminal, line.encode() + b"\r")
+
+    def wait_for_screen(self, text):
+        """Waits until the terminal shows the text, and answers the screen up to its end."""
+        screen = self.wait_until(lambda: text in self.screen and self.screen, f"{text!r} on the terminal")
+        return screen[: screen.index(text) + len(text)]
 
     @property
     def log(self):
@@ -221,6 +246,17 @@ class Process:
     def _kill(self):
         self._process.kill()
         self._process.wait()
+        if self._terminal is not None:
+            self._read_terminal()
+            os.close(self._terminal)
+            self._terminal = None
+
+    def _read_terminal(self):
+        while self._terminal is not None and select.select([self._terminal], [], [], 0)[0]:
+            try:
+                self._screen += os.read(self._terminal, 4096)
+            except OSError:  # every other end of the terminal has been closed
+                return
         self._last_line = len(self._app.lines)
 
     def _check_health(self):
@@ -239,6 +275,7 @@ class Process:
             "event log": self.events,
             "printed": "\n".join(self.lines),
             "standard output": self.stdout,
+            "terminal": self._screen.decode(errors="replace"),
             "standard error": re.sub(_EVENT.pattern + "\n", "", self.log, flags=re.MULTILINE),
         }
         sections = (f"\n--- {title}\n{text[-4000:].rstrip()}" for title, text in details.items() if text)
@@ -249,7 +286,8 @@ class App:
     """An application folder, `path`, and the processes started in it.
 
     The methods that start a process take its arguments (a Path becomes a Windows path) and these options:
-    allow_events, timeout (seconds for each wait), env (added variables), cwd, input (bytes), exe (another program).
+    allow_events, timeout (seconds for each wait), env (added variables), cwd, input (bytes), exe (another program),
+    terminal (True: standard input and output are a new pseudo-terminal, as when started from a Unix shell).
     """
 
     def __init__(self, wine, folder):
