@@ -121,22 +121,24 @@ def test_console_at_a_terminal(app):
     script = app.start_vbs("""
         Set console = Shell.Console
         console.WriteText console.Caption & "|" & console.Handle & "|name: "
-        console.WriteLine "Hello, " & console.ReadLine & "."
+        console.CodePage = 65001
+        name = console.ReadLine
+        console.WriteLine "Hello, " & name & " (" & Len(name) & ")."
         console.Caption = "Mine" : console.WriteLine console.Caption
         Shell.Command
         console.WriteLine "back"
     """, terminal=True)
     script.wait_for_screen("name: ")
-    script.type("Ada  Lovelace")
+    script.type("Ada  Lövelace")
     script.wait_for_screen("#")
     script.type("greet you")
     script.wait_for_screen("hi you\n#")
     script.type("exit")
     assert script.wait().exit_code == 0
-    # The terminal echoes what is typed.
+    # The terminal echoes what is typed, and its bytes pass as they are.
     assert script.screen.split("\n") == [
-        f"{CAPTION}|0|name: Ada  Lovelace",
-        *["Hello, Ada  Lovelace.", "Mine", CAPTION, ""],
+        f"{CAPTION}|0|name: Ada  Lövelace",
+        *["Hello, Ada  Lövelace (13).", "Mine", CAPTION, ""],
         *["#greet you", "hi you", "#exit", "back", ""],
     ]
 
