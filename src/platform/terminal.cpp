@@ -29,7 +29,8 @@ bool IsNullDevice(HANDLE handle) {
            device.type == kNullDevice;
 }
 
-// Consoles, the null device, ports and Unix terminals all count as character devices; only the last are wanted.
+// Consoles, the null device, ports and Unix terminals all count as character devices; only the last are wanted. Wine
+// gives a terminal the device type of a serial port or none, so what is neither a console nor the null device is one.
 bool IsTerminal(HANDLE handle) {
     DWORD mode = 0;
     return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR &&
@@ -39,7 +40,7 @@ bool IsTerminal(HANDLE handle) {
 }  // namespace
 
 std::optional<Terminal> InheritedTerminal() {
-    if (!IsWineLibrary(SystemLayer()) || GetConsoleWindow()) return std::nullopt;
+    if (!IsWineLibrary(SystemLayer())) return std::nullopt;
     const Terminal terminal{GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE)};
     if (!IsTerminal(terminal.input) || !IsTerminal(terminal.output)) return std::nullopt;
     return terminal;

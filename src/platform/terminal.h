@@ -10,8 +10,8 @@ namespace tavrix {
 // The process's standard input and output, when both are a terminal that the program can use instead of a console of
 // its own. Wine hands a windows-subsystem program that it starts from a Unix shell the shell's streams as plain
 // character devices, with no console over them: reading one takes a line as the terminal's own line discipline has
-// edited and echoed it, and writing shows the bytes as they are. On Windows, without such streams, or once the
-// process has a console, there is none. The handles belong to the process and stay open.
+// edited and echoed it, and writing shows the bytes as they are. On Windows, and without such streams, there is none.
+// The handles belong to the process and stay open.
 struct Terminal {
     HANDLE input;
     HANDLE output;

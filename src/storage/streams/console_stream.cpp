@@ -3,7 +3,6 @@
 #include <array>
 
 #include "platform/bstr.h"
-
 #include "platform/windows_family.h"
 
 namespace tavrix {

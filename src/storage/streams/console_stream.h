@@ -32,11 +32,10 @@ private:
     HRESULT DeviceRead(void* buffer, ULONG count, ULONG* read) override;
     HRESULT DeviceWrite(const void* buffer, ULONG count, ULONG* written) override;
     HRESULT DeviceEndOfStream(bool*) override { return E_NOTIMPL; }
+    bool on_terminal() const { return terminal_caption_.has_value(); }
 
     const HANDLE input_ = GetStdHandle(STD_INPUT_HANDLE);
     const HANDLE output_ = GetStdHandle(STD_OUTPUT_HANDLE);
-    bool on_terminal() const { return terminal_caption_.has_value(); }
-
     // Present for a terminal only.
     CriticalSection caption_lock_;
     std::optional<std::wstring> terminal_caption_;
