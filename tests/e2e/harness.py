@@ -15,6 +15,7 @@ A crash, a missed deadline, or event-log text that the test did not allow fails 
 """
 
 import contextlib
+import fcntl
 import json
 import os
 import pty
@@ -24,6 +25,7 @@ import select
 import socket
 import subprocess
 import sys
+import termios
 import textwrap
 import time
 from pathlib import Path
@@ -127,6 +129,12 @@ class Wine:
         return _events_in((self.prefix / "wine.log").read_text(errors="replace"))
 
 
+def _control_terminal():
+    """Makes the standard input the controlling terminal of a new session, so that its Ctrl+C is a signal."""
+    os.setsid()
+    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+
 class Process:
     """A Windows program, running or ended."""
 
@@ -156,6 +164,7 @@ class Process:
                 stdin=source,
                 stdout=output,
                 stderr=files.enter_context(self._stderr.open("ab")),
+                preexec_fn=_control_terminal if terminal else None,
             )
 
     @property
@@ -194,8 +203,8 @@ class Process:
         return self._screen.decode(errors="replace").replace("\r", "")
 
     def type(self, line):
-        """Types the line and Enter at the terminal."""
-        os.write(self._terminal, line.encode() + b"\r")
+        """Types the line and Enter at the terminal, or "^C" alone."""
+        os.write(self._terminal, b"\x03" if line == "^C" else line.encode() + b"\r")
 
     def wait_for_screen(self, text):
         """Waits until the terminal shows the text, and answers the screen up to its end."""

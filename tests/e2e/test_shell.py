@@ -147,11 +147,20 @@ def test_console_at_a_terminal(app):
 
 def test_console_shell_at_a_terminal(interactive, app):
     app.write("greet.kiv", 'Shell.Console.WriteLine "hi " & Shell.Arguments(2)')
+    app.write("spin.kiv", 'Shell.Console.WriteText "spinning"\nOn Error Resume Next : Do : Tavrix.Sleep 5 : Loop')
     # Without a script, the application is the executable's folder.
     shell = app.start(exe=app.write("tavrix.exe", app.exe.read_bytes()), terminal=True)
     shell.wait_for_screen("#")
     shell.type("greet you")
     shell.wait_for_screen("hi you\n#")
+    shell.type("spin")
+    shell.wait_for_screen("spinning")
+    shell.type("^C")
+    shell.wait_until(lambda: "80004004" in shell.screen and shell.screen.endswith("\n\n#"), "the prompt again")
+    interrupted = shell.screen
     shell.type("EXIT")
     assert shell.wait().exit_code == 0
-    assert shell.screen == f"{CAPTION}\n\n#greet you\nhi you\n#EXIT\n"
+    # The terminal echoes Ctrl+C as "^C", and the shell reports the interrupted script.
+    assert interrupted.startswith(f"{CAPTION}\n\n#greet you\nhi you\n#spin\nspinning^C\n")
+    assert "Error Number: 80004004\nFile: \\spin.kiv\n" in interrupted
+    assert shell.screen == interrupted + "EXIT\n"
