@@ -255,6 +255,7 @@ class Process:
     def _kill(self):
         self._process.kill()
         self._process.wait()
+        self._last_line = len(self._app.lines)
         if self._terminal is not None:
             self._read_terminal()
             os.close(self._terminal)
@@ -266,7 +267,6 @@ class Process:
                 self._screen += os.read(self._terminal, 4096)
             except OSError:  # every other end of the terminal has been closed
                 return
-        self._last_line = len(self._app.lines)
 
     def _check_health(self):
         log = self.log
