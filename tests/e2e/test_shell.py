@@ -118,7 +118,7 @@ def test_shell_ends_when_the_console_cannot_be_read(app):
     assert app.run(app.exe, "main.kiv", exe=app.program("redirected.exe")).lines == ["back"]
 
 
-def test_console_at_a_terminal(app):
+def test_console_at_a_terminal(from_a_terminal, app):
     app.write("greet.kiv", 'Shell.Console.WriteLine "hi " & Shell.Arguments(2)')
     script = app.start_vbs("""
         Set console = Shell.Console
@@ -145,7 +145,7 @@ def test_console_at_a_terminal(app):
     ]
 
 
-def test_console_shell_at_a_terminal(interactive, app):
+def test_console_shell_at_a_terminal(from_a_terminal, interactive, app):
     app.write("greet.kiv", 'Shell.Console.WriteLine "hi " & Shell.Arguments(2)')
     app.write("spin.kiv", 'Shell.Console.WriteText "spinning"\nOn Error Resume Next : Do : Tavrix.Sleep 5 : Loop')
     # Without a script, the application is the executable's folder.
