@@ -6,6 +6,7 @@
 #include "host/desktop/machine.h"
 #include "host/desktop/programs.h"
 #include "host/script/script_site.h"
+#include "platform/terminal.h"
 #include "platform/windows_family.h"
 #include "system/version_resource.h"
 
@@ -62,7 +63,7 @@ ComPtr<CKivConsole> CKivShell::Console() {
     if (const std::optional<Terminal> terminal = InheritedTerminal()) {
         console_ = MakeObject<CKivConsole>(*terminal, Widen(SystemCaption()));
     } else {
-        AllocConsole();
+        if (!AttachToLauncherConsole()) AllocConsole();
         SetConsoleTitleA(SystemCaption().c_str());
         console_ = MakeObject<CKivConsole>();
     }

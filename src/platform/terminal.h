@@ -19,4 +19,10 @@ struct Terminal {
 
 std::optional<Terminal> InheritedTerminal();
 
+// Attaches the process to the console of Wine's launcher, when that started it. 64-bit Wine runs a 32-bit program
+// through its start.exe, which keeps the terminal that it was started from as its console, waits, and hands the
+// program no standard streams. Wine's console over a terminal edits and echoes a line itself, once a read has begun.
+// False, with nothing changed, on Windows and for any other parent.
+bool AttachToLauncherConsole();
+
 }  // namespace tavrix

@@ -60,13 +60,6 @@ def interactive(private_wine, app):
 
 
 @pytest.fixture
-def from_a_terminal(app):
-    """For tests that start the product at a terminal, which 64-bit Wine keeps from a 32-bit program."""
-    if app.arch == "x86" and app.wine.env["WINEARCH"] == "win64":
-        pytest.skip("64-bit Wine starts a 32-bit program through a console program of its own, which keeps the terminal")
-
-
-@pytest.fixture
 def windows_9x(only_x86, private_wine, app):
     """Makes the Wine of `app` report Windows 98."""
     if private_wine.env["WINEARCH"] != "win32":

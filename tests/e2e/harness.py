@@ -30,6 +30,7 @@ import textwrap
 import time
 from pathlib import Path
 
+import pyte
 import pytest
 
 # A failure is shown at the line of the test, not at the ones in here.
@@ -198,12 +199,19 @@ class Process:
 
     @property
     def screen(self):
-        """What a process started with terminal=True has shown on its terminal, with the line ends as "\\n"."""
+        """What a process started with terminal=True has shown on its terminal: the lines down to the last one written,
+        without their trailing blanks, joined by "\\n"."""
         self._read_terminal()
-        return self._screen.decode(errors="replace").replace("\r", "")
+        display = pyte.Screen(100, 200)
+        pyte.ByteStream(display).feed(self._screen)
+        lines = [line.rstrip() for line in display.display]
+        return "\n".join(lines[: display.cursor.y + 1])
 
     def type(self, line):
         """Types the line and Enter at the terminal, or "^C" alone."""
+        if self._app.arch == "x86" and self._app.wine.env["WINEARCH"] == "win64":
+            # Wine's launcher keeps the terminal, and its console takes the keys itself only once a read has begun.
+            self.wait_until(lambda: not termios.tcgetattr(self._terminal)[3] & termios.ICANON, "a read at the console")
         os.write(self._terminal, b"\x03" if line == "^C" else line.encode() + b"\r")
 
     def wait_for_screen(self, text):
