@@ -19,18 +19,21 @@ const DispatchMap CKivDictionary::kMembers = {
 void CKivDictionary::SetAt(std::wstring_view name, Variant value) {
     ScopedLock lock(lock_);
     std::swap(entries_.SetAt(name), value);
+    ++changes_;
 }
 
 void CKivDictionary::RemoveAt(std::wstring_view name) {
     NoCaseMap<>::Removed removed;
     ScopedLock lock(lock_);
     if (const auto* entry = entries_.Find(name)) removed = entries_.Remove(*entry);
+    ++changes_;
 }
 
 void CKivDictionary::Clear() {
     NoCaseMap<> removed;
     ScopedLock lock(lock_);
     std::swap(entries_, removed);
+    ++changes_;
 }
 
 std::optional<Variant> CKivDictionary::Lookup(std::wstring_view name) const {
@@ -67,13 +70,16 @@ void CKivDictionary::SetItem(const VARIANT& key, const VARIANT& value) {
     SetAt(name, Variant(value));
 }
 
-bool CKivDictionary::Exists(std::wstring_view name) const {
+bool CKivDictionary::Exists(const VARIANT& name) const {
+    if (IsMissing(name)) return false;
+    std::wstring text;
+    ThrowIfFailed(VariantToString(name, &text));
     ScopedLock lock(lock_);
-    return entries_.Find(name) != nullptr;
+    return entries_.Find(text) != nullptr;
 }
 
 ComPtr<IUnknown> CKivDictionary::NewEnum() {
-    return MakeEnumerator(this, &CKivDictionary::KeyAt);
+    return MakeEnumerator(this, &CKivDictionary::KeyAt, &CKivDictionary::Count);
 }
 
 LONG CKivDictionary::Count() const {
@@ -81,8 +87,11 @@ LONG CKivDictionary::Count() const {
     return static_cast<LONG>(entries_.size());
 }
 
-void CKivDictionary::Remove(std::wstring_view name) {
-    if (!read_only_) RemoveAt(name);
+void CKivDictionary::Remove(const VARIANT& name) {
+    if (read_only_ || IsMissing(name)) return;
+    std::wstring text;
+    ThrowIfFailed(VariantToString(name, &text));
+    RemoveAt(text);
 }
 
 void CKivDictionary::RemoveAll() {

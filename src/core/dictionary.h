@@ -35,13 +35,17 @@ public:
     }
     std::optional<NamedValue> GetAt(size_t position) const;
     std::vector<NamedValue> Snapshot() const;
+    // Grows with every change, so that what was made of the values can be known to be out of date.
+    uint64_t changes() const { return changes_; }
 
     Variant Item(const VARIANT& key) const;
     void SetItem(const VARIANT& key, const VARIANT& value);
-    bool Exists(std::wstring_view name) const;
+    // Without a name, false.
+    bool Exists(const VARIANT& name) const;
     ComPtr<IUnknown> NewEnum();
     LONG Count() const;
-    void Remove(std::wstring_view name);
+    // Without a name, nothing.
+    void Remove(const VARIANT& name);
     void RemoveAll();
     std::wstring Key(LONG position) const;
 
@@ -53,6 +57,7 @@ private:
 
     mutable CriticalSection lock_;
     NoCaseMap<> entries_;
+    std::atomic<uint64_t> changes_ = 0;
     std::atomic<bool> read_only_ = false;
 };
 
