@@ -8,7 +8,7 @@ from xml.etree import ElementTree
 
 import pytest
 
-from harness import DEADLINE, wait_until, windows_path
+from harness import DEADLINE, windows_path
 from web import Site, curl
 
 
@@ -75,18 +75,16 @@ def test_a_put_that_fails_leaves_the_old_file(site):
     assert site.request("/dav/a").text == "old"
 
 
-def test_a_put_drafts_where_no_request_sees_it_and_leaves_nothing_if_the_process_dies(site):
+def test_a_put_whose_body_is_still_coming_shows_nowhere_and_leaves_nothing_if_the_process_dies(site):
     store = site.app.write("store/a", "old").parent
     with site.connect() as uploader:
         uploader.sendall(b"PUT /dav/a HTTP/1.1\r\nContent-Length: 10\r\n\r\n12345")
-        draft = wait_until(lambda: next((path for path in store.iterdir() if path.name != "a"), None), "the draft")
         listed = ElementTree.fromstring(site.request("/dav/", "PROPFIND", Depth="1").body)
         assert [href.text for href in listed.iter("{DAV:}href")] == [site.url + "/dav/", site.url + "/dav/a"]
         assert b"a</a>" in (listing := site.request("/dav/").body) and b"~" not in listing
-        assert [site.request(f"/dav/{name}").status for name in (draft.name, short_name(site.app, draft))] == [404] * 2
+        assert os.listdir(store) == ["a"] and site.request("/dav/a").text == "old"
         site.process.stop()
-    wait_until(lambda: os.listdir(store) == ["a"], "the draft's removal")
-    assert (store / "a").read_text() == "old"
+    assert os.listdir(store) == ["a"] and (store / "a").read_text() == "old"
 
 
 def test_propfind(site):

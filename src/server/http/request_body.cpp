@@ -9,12 +9,21 @@ constexpr size_t kBlockSize = 4096;
 
 size_t RequestBody::Read(std::span<uint8_t> buffer) {
     buffer = buffer.first(std::min(buffer.size(), unread_));
+    if (received_) return ReadReceived(buffer);
     const auto channel = socket_.channel();
     size_t count = 0;
     while (count < buffer.size() && !broke_off_) {
         broke_off_ = !channel || (channel->buffer().empty() && !channel->RefillBuffer());
         if (!broke_off_) count += channel->buffer().Take(buffer.subspan(count));
     }
+    unread_ -= count;
+    return count;
+}
+
+size_t RequestBody::ReadReceived(std::span<uint8_t> buffer) {
+    ULONG count = 0;
+    broke_off_ = FAILED(received_->Read(buffer.data(), static_cast<ULONG>(buffer.size()), &count)) ||
+                 (count < buffer.size() && !buffer.empty());
     unread_ -= count;
     return count;
 }

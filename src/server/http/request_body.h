@@ -7,10 +7,12 @@
 
 namespace tavrix {
 
-// The part of a request's body that is still on the connection. No reader ever gets past its end.
+// The part of a request's body that is still to be read: on the connection, or all of it in `received`. No reader
+// ever gets past its end.
 class RequestBody : NonCopyable {
 public:
-    RequestBody(CKivSocket& socket, size_t length) : socket_(socket), unread_(length) {}
+    RequestBody(CKivSocket& socket, size_t length, ComPtr<IStream> received = nullptr)
+        : socket_(socket), received_(std::move(received)), unread_(length) {}
 
     size_t unread() const { return unread_; }
     // The socket stays open all the same: a client that has stopped sending may still be listening.
@@ -25,7 +27,10 @@ public:
     void Drain();
 
 private:
+    size_t ReadReceived(std::span<uint8_t> buffer);
+
     CKivSocket& socket_;
+    const ComPtr<IStream> received_;
     size_t unread_;
     bool broke_off_ = false;
 };

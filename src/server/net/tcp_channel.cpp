@@ -15,6 +15,15 @@ int TransferSize(size_t size) {
     return static_cast<int>(std::min<size_t>(size, INT_MAX));
 }
 
+TcpChannel::Clock::rep Stored(std::optional<TcpChannel::Clock::time_point> time) {
+    return time ? std::max<TcpChannel::Clock::rep>(time->time_since_epoch().count(), 1) : 0;
+}
+
+std::optional<TcpChannel::Clock::time_point> Loaded(TcpChannel::Clock::rep stored) {
+    if (stored == 0) return std::nullopt;
+    return TcpChannel::Clock::time_point(TcpChannel::Clock::duration(stored));
+}
+
 size_t TlsTransferred(int result) {
     if (result > 0) return result;
     ERR_clear_error();
@@ -57,7 +66,7 @@ TcpChannel::~TcpChannel() {
     if (!interrupted_) shutdown(handle(), SD_BOTH);
 }
 
-std::shared_ptr<TcpChannel> TcpChannel::Accept() {
+std::shared_ptr<TcpChannel> TcpChannel::Accept(const std::function<void()>& on_shortage) {
     const ProcessorGate::Waiting waiting;
     while (is_listening_ && !interrupted_) {
         Endpoint remote;
@@ -65,9 +74,12 @@ std::shared_ptr<TcpChannel> TcpChannel::Accept() {
         UniqueSocket accepted(accept(handle(), remote.get(), &size));
         if (accepted) return std::make_shared<TcpChannel>(std::move(accepted), remote);
         const int error = WSAGetLastError();
-        if (error == WSAEINTR || error == WSAEINVAL || error == WSAENOTSOCK) break;
+        // Wine reports a lack of descriptors as WSAEINVAL, which otherwise means that the socket no longer listens.
+        const bool shortage = error == WSAEMFILE || error == WSAENOBUFS || (error == WSAEINVAL && !interrupted_);
+        if (error == WSAEINTR || error == WSAENOTSOCK || (error == WSAEINVAL && !shortage)) break;
         // A client that gave up affects no other, but a shortage of handles or memory lasts.
         const bool client_gave_up = error == WSAECONNRESET || error == WSAECONNABORTED || error == WSAENOTCONN;
+        if (shortage && on_shortage) on_shortage();
         if (!client_gave_up && !interrupted_) Sleep(kAcceptRetryMilliseconds);
     }
     return nullptr;
@@ -82,6 +94,7 @@ size_t TcpChannel::Receive(std::span<uint8_t> buffer) {
 }
 
 bool TcpChannel::RefillBuffer() {
+    const StallLimit limit(*this);
     const size_t count = Receive(buffer_.space());
     buffer_.SetReceived(count);
     return count > 0;
@@ -90,6 +103,7 @@ bool TcpChannel::RefillBuffer() {
 size_t TcpChannel::Send(ByteSpan bytes) {
     if (interrupted_) return 0;
     const ProcessorGate::Waiting waiting;
+    const StallLimit limit(*this);
     const int size = TransferSize(bytes.size());
     if (tls_) return TlsTransferred(SSL_write(tls_.get(), bytes.data(), size));
     return std::max(send(handle(), AsText(bytes).data(), size, 0), 0);
@@ -116,6 +130,40 @@ bool TcpChannel::AttachTls(TlsSession session) {
 void TcpChannel::SetTimeout(LONG milliseconds) {
     socket_.SetOption(SOL_SOCKET, SO_SNDTIMEO, milliseconds);
     socket_.SetOption(SOL_SOCKET, SO_RCVTIMEO, milliseconds);
+}
+
+bool TcpChannel::IsReadable() const {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(handle(), &readable);
+    timeval now{};
+    return select(0, &readable, nullptr, nullptr, &now) == 1;
+}
+
+TcpChannel::StallLimit::StallLimit(TcpChannel& channel)
+    : channel_(channel.limit_stalls_.load(std::memory_order_relaxed) ? &channel : nullptr) {
+    if (channel_) channel_->SetDeadline(Clock::now() + kStallLimit);
+}
+
+TcpChannel::StallLimit::~StallLimit() {
+    if (channel_) channel_->SetDeadline(std::nullopt);
+}
+
+void TcpChannel::SetDeadline(std::optional<Clock::time_point> deadline) {
+    deadline_ = Stored(deadline);
+}
+
+bool TcpChannel::IsLate(Clock::time_point now) const {
+    const auto deadline = Loaded(deadline_);
+    return deadline && *deadline <= now;
+}
+
+void TcpChannel::SetIdle(bool idle) {
+    idle_since_ = Stored(idle ? std::optional(Clock::now()) : std::nullopt);
+}
+
+std::optional<TcpChannel::Clock::time_point> TcpChannel::idle_since() const {
+    return Loaded(idle_since_);
 }
 
 // In this order: a transfer that starts too late to be cancelled fails on the shut socket.

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <optional>
 
 #include "core/line_buffer.h"
 #include "core/tls_context.h"
@@ -18,6 +22,12 @@ namespace tavrix {
 // may interrupt.
 class TcpChannel : NonCopyable {
 public:
+    using Clock = std::chrono::steady_clock;
+
+    // How long a peer may keep a server's handshake or send waiting, or its head or body unfinished, before the server
+    // lets the connection go.
+    static constexpr std::chrono::seconds kStallLimit{30};
+
     // These answer null on failure. An empty address listens on all interfaces.
     static std::shared_ptr<TcpChannel> Connect(const std::string& host, LONG port);
     static std::shared_ptr<TcpChannel> Listen(const std::string& address, LONG port);
@@ -26,8 +36,9 @@ public:
     explicit TcpChannel(UniqueSocket socket, Endpoint remote = {}, std::string host = {});
     ~TcpChannel();
 
-    // Waits for a connection; null when this channel doesn't listen or is interrupted.
-    std::shared_ptr<TcpChannel> Accept();
+    // Waits for a connection; null when this channel doesn't listen or is interrupted. `on_shortage` runs when the
+    // platform has no descriptor or buffer left for the next one, before it is tried again.
+    std::shared_ptr<TcpChannel> Accept(const std::function<void()>& on_shortage = {});
 
     // One transfer, through the TLS session if there is one. 0 means that the connection has ended.
     size_t Receive(std::span<uint8_t> buffer);
@@ -39,9 +50,24 @@ public:
     bool ConnectTls(TlsContext& context);
     void DropTls() { tls_.Reset(); }
     bool has_tls() const { return static_cast<bool>(tls_); }
+    // Whether the TLS session holds bytes that it has read and not passed on.
+    bool has_pending_input() const { return tls_ && SSL_has_pending(tls_.get()); }
+    // Whether a receive would find something at once, even if only the end of the stream. Asks the platform.
+    bool IsReadable() const;
 
     // Of blocking transfers, in milliseconds; 0 is none.
     void SetTimeout(LONG milliseconds);
+
+    // The time by which what the connection waits for has to be done, or nothing. The server that accepted it
+    // interrupts it once that has passed (ConnectionTable::InterruptLate). Any thread.
+    void SetDeadline(std::optional<Clock::time_point> deadline);
+    bool IsLate(Clock::time_point now) const;
+    // Gives each send and each refill of the buffer from now on the stall limit for its deadline.
+    void LimitStalls() { limit_stalls_.store(true, std::memory_order_relaxed); }
+
+    // Since when the connection has waited for its peer to say something; nothing while it doesn't. Any thread.
+    void SetIdle(bool idle);
+    std::optional<Clock::time_point> idle_since() const;
 
     // Ends the connection and makes every transfer on it fail, those in progress too. A thread that is just entering
     // Accept can miss it, so whoever closes a listener repeats it until no other share is left.
@@ -54,6 +80,16 @@ public:
     LineBuffer& buffer() { return buffer_; }
 
 private:
+    // A deadline for the transfer in its scope, where the channel's stalls are limited.
+    class StallLimit : NonCopyable {
+    public:
+        explicit StallLimit(TcpChannel& channel);
+        ~StallLimit();
+
+    private:
+        TcpChannel* const channel_;
+    };
+
     bool AttachTls(TlsSession session);
 
     const UniqueSocket socket_;
@@ -61,6 +97,10 @@ private:
     const std::string host_;
     bool is_listening_ = false;
     std::atomic<bool> interrupted_ = false;
+    std::atomic<bool> limit_stalls_ = false;
+    // Of the clock, or 0 for none.
+    std::atomic<Clock::rep> deadline_ = 0;
+    std::atomic<Clock::rep> idle_since_ = 0;
     TlsSession tls_;
     LineBuffer buffer_{/*capacity=*/4096};
 };
