@@ -168,7 +168,7 @@ def test_silent_connections_half_handshakes_and_idle_tls_clients_leave_room_for_
     with contextlib.ExitStack() as stack:
         silent = [stack.enter_context(site.connect()) for _ in range(CLIENTS)]
         halves = []
-        for _ in range(5):
+        for _ in range(CLIENTS):
             half = stack.enter_context(site.connect())
             half.sendall(half_client_hello())
             halves.append((half, time.monotonic()))

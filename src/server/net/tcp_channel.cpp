@@ -114,6 +114,26 @@ bool TcpChannel::AcceptTls(TlsContext& context) {
     return has_tls() || AttachTls(context.Accept(handle()));
 }
 
+TcpChannel::Handshake TcpChannel::ContinueAcceptTls(TlsContext& context) {
+    if (tls_) return Handshake::kDone;
+    const ProcessorGate::Waiting waiting;
+    if (!handshake_) {
+        handshake_ = context.NewServerSession(handle());
+        u_long nonblocking = 1;
+        if (!handshake_ || ioctlsocket(handle(), FIONBIO, &nonblocking) != 0) return Handshake::kFailed;
+        SetDeadline(Clock::now() + kStallLimit);
+    }
+    const int result = SSL_accept(handshake_.get());
+    const int error = SSL_get_error(handshake_.get(), result);
+    ERR_clear_error();
+    if (result != 1 && error == SSL_ERROR_WANT_READ) return Handshake::kWaiting;
+    SetDeadline(std::nullopt);
+    u_long blocking = 0;
+    const bool done = result == 1 && ioctlsocket(handle(), FIONBIO, &blocking) == 0;
+    TlsSession session = std::move(handshake_);
+    return done && AttachTls(std::move(session)) ? Handshake::kDone : Handshake::kFailed;
+}
+
 bool TcpChannel::ConnectTls(TlsContext& context) {
     const ProcessorGate::Waiting waiting;
     return has_tls() || AttachTls(context.Connect(handle(), host_.empty() ? FormatAddress(remote_.address()) : host_));

@@ -47,6 +47,10 @@ public:
     bool RefillBuffer();
 
     bool AcceptTls(TlsContext& context);
+    enum class Handshake { kDone, kWaiting, kFailed };
+    // The server's side of the handshake, in steps that never wait: kWaiting when the peer has to send more first. The
+    // handshake has the stall limit from its first step for its deadline.
+    Handshake ContinueAcceptTls(TlsContext& context);
     bool ConnectTls(TlsContext& context);
     void DropTls() { tls_.Reset(); }
     bool has_tls() const { return static_cast<bool>(tls_); }
@@ -102,6 +106,7 @@ private:
     std::atomic<Clock::rep> deadline_ = 0;
     std::atomic<Clock::rep> idle_since_ = 0;
     TlsSession tls_;
+    TlsSession handshake_;  // While the socket doesn't block, for a handshake in steps.
     LineBuffer buffer_{/*capacity=*/4096};
 };
 

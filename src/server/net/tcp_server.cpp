@@ -170,15 +170,23 @@ void CKivTcpServer::Tick(std::chrono::sys_seconds now) {
     listening_socket_->connections().InterruptLate(TcpChannel::Clock::now());
 }
 
+// A handshake that stops halfway waits for the rest with the reader, as the connection did for its first bytes. On
+// Windows 9x, where nothing waits there, the worker waits for all of it.
 bool CKivTcpServer::AcceptJob(const Variant& job) {
     const ComPtr<CKivSocket> connection = ConnectionOf(job);
     const auto channel = connection->channel();
     if (!tls_enabled_ || !channel || channel->has_tls()) return true;
-    channel->SetDeadline(TcpChannel::Clock::now() + TcpChannel::kStallLimit);
-    const bool accepted = channel->AcceptTls(tls_context_);
-    channel->SetDeadline(std::nullopt);
-    if (!accepted) return false;
-    if (!ClientSpeaksFirst() || IsWindows9x() || channel->has_pending_input() || channel->IsReadable()) return true;
+    if (IsWindows9x()) return channel->AcceptTls(tls_context_);
+    switch (channel->ContinueAcceptTls(tls_context_)) {
+        case TcpChannel::Handshake::kFailed:
+            return false;
+        case TcpChannel::Handshake::kWaiting:
+            KeepConnection(connection);
+            return false;
+        case TcpChannel::Handshake::kDone:
+            break;
+    }
+    if (!ClientSpeaksFirst() || channel->has_pending_input() || channel->IsReadable()) return true;
     KeepConnection(connection);
     return false;
 }
