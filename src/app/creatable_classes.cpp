@@ -1,6 +1,7 @@
 #include "app/creatable_classes.h"
 
 #include "core/class_registry.h"
+#include "core/string_list.h"
 #include "host/components/script_object.h"
 #include "host/script/script_context.h"
 #include "library/crypto/cipher.h"
@@ -74,6 +75,9 @@ void RegisterCreatableClasses() {
     Register<CKivHTWindow>(L"HtmlWindow");
     Register<CKivDatabase>(L"Database");
     Register<CKivRecordset>(L"Recordset");
+
+    // Known by class id alone.
+    ClassRegistry::Register({}, CKivStringList::kClassId, MakeObject<CKivClassFactory>(CreateObjectOf<CKivStringList>));
 }
 
 }  // namespace tavrix

@@ -67,13 +67,16 @@ void CKivDictionary::SetItem(const VARIANT& key, const VARIANT& value) {
     SetAt(name, Variant(value));
 }
 
-bool CKivDictionary::Exists(std::wstring_view name) const {
+bool CKivDictionary::Exists(const VARIANT& name) const {
+    if (IsMissing(name)) return false;
+    std::wstring text;
+    ThrowIfFailed(VariantToString(name, &text));
     ScopedLock lock(lock_);
-    return entries_.Find(name) != nullptr;
+    return entries_.Find(text) != nullptr;
 }
 
 ComPtr<IUnknown> CKivDictionary::NewEnum() {
-    return MakeEnumerator(this, &CKivDictionary::KeyAt);
+    return MakeEnumerator(this, &CKivDictionary::KeyAt, &CKivDictionary::Count);
 }
 
 LONG CKivDictionary::Count() const {
@@ -81,8 +84,11 @@ LONG CKivDictionary::Count() const {
     return static_cast<LONG>(entries_.size());
 }
 
-void CKivDictionary::Remove(std::wstring_view name) {
-    if (!read_only_) RemoveAt(name);
+void CKivDictionary::Remove(const VARIANT& name) {
+    if (read_only_ || IsMissing(name)) return;
+    std::wstring text;
+    ThrowIfFailed(VariantToString(name, &text));
+    RemoveAt(text);
 }
 
 void CKivDictionary::RemoveAll() {

@@ -38,10 +38,12 @@ public:
 
     Variant Item(const VARIANT& key) const;
     void SetItem(const VARIANT& key, const VARIANT& value);
-    bool Exists(std::wstring_view name) const;
+    // Without a name, false.
+    bool Exists(const VARIANT& name) const;
     ComPtr<IUnknown> NewEnum();
     LONG Count() const;
-    void Remove(std::wstring_view name);
+    // Without a name, nothing.
+    void Remove(const VARIANT& name);
     void RemoveAll();
     std::wstring Key(LONG position) const;
 

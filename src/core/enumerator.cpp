@@ -8,7 +8,8 @@ namespace {
 
 class Enumerator : public ComObject<IEnumVARIANT> {
 public:
-    Enumerator(ItemAtPosition item_at, size_t position) : item_at_(std::move(item_at)), position_(position) {}
+    Enumerator(ItemAtPosition item_at, ItemCount count, size_t position)
+        : item_at_(std::move(item_at)), count_(std::move(count)), position_(position) {}
 
     STDMETHODIMP Next(ULONG wanted, VARIANT* items, ULONG* fetched) override {
         if (!items || (!fetched && wanted != 1)) return E_INVALIDARG;
@@ -26,8 +27,17 @@ public:
     }
 
     STDMETHODIMP Skip(ULONG count) override {
-        position_ += std::min<size_t>(count, SIZE_MAX - position_);
-        return S_OK;
+        const size_t wanted = position_ + std::min<size_t>(count, SIZE_MAX - position_);
+        if (!count_) {
+            position_ = wanted;
+            return S_OK;
+        }
+        return CatchStatus([&] {
+            // An enumerator already past the end, since items went, stays where it is.
+            const size_t end = std::max(position_, count_());
+            position_ = std::min(wanted, end);
+            return position_ == wanted ? S_OK : S_FALSE;
+        });
     }
 
     STDMETHODIMP Reset() override {
@@ -36,18 +46,19 @@ public:
     }
 
     STDMETHODIMP Clone(IEnumVARIANT** out) override {
-        return CatchStatus([&] { return MakeObject<Enumerator>(item_at_, position_).CopyTo(out); });
+        return CatchStatus([&] { return MakeObject<Enumerator>(item_at_, count_, position_).CopyTo(out); });
     }
 
 private:
     ItemAtPosition item_at_;
+    ItemCount count_;
     size_t position_;
 };
 
 }  // namespace
 
-ComPtr<IUnknown> MakeEnumerator(ItemAtPosition item_at) {
-    return MakeObject<Enumerator>(std::move(item_at), 0);
+ComPtr<IUnknown> MakeEnumerator(ItemAtPosition item_at, ItemCount count) {
+    return MakeObject<Enumerator>(std::move(item_at), std::move(count), 0);
 }
 
 }  // namespace tavrix

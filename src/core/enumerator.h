@@ -11,8 +11,12 @@ namespace tavrix {
 // The item at a 0-based position, or nothing past the end. It keeps its collection alive and takes its lock.
 using ItemAtPosition = std::function<std::optional<Variant>(size_t position)>;
 
-// The IEnumVARIANT behind every `For Each`. It follows the live collection by position.
-ComPtr<IUnknown> MakeEnumerator(ItemAtPosition item_at);
+// The number of items now. It keeps its collection alive and takes its lock.
+using ItemCount = std::function<size_t()>;
+
+// The IEnumVARIANT behind every `For Each`. It follows the live collection by position. Skip moves on without a
+// count, and with one it stops at the end, where an item added later is found.
+ComPtr<IUnknown> MakeEnumerator(ItemAtPosition item_at, ItemCount count = nullptr);
 
 // The same over a member of the collection: MakeEnumerator(this, &CKivExample::KeyAt).
 template <typename Collection, typename Member>
@@ -20,6 +24,15 @@ ComPtr<IUnknown> MakeEnumerator(Collection* collection, Member item_at) {
     return MakeEnumerator([owner = ComPtr(collection), item_at](size_t position) -> std::optional<Variant> {
         return std::invoke(item_at, *owner, position);
     });
+}
+
+// The same, stopping Skip at the count that another member answers.
+template <typename Collection, typename Member, typename CountMember>
+ComPtr<IUnknown> MakeEnumerator(Collection* collection, Member item_at, CountMember count) {
+    const ComPtr owner(collection);
+    return MakeEnumerator(
+        [owner, item_at](size_t position) -> std::optional<Variant> { return std::invoke(item_at, *owner, position); },
+        [owner, count] { return static_cast<size_t>(std::invoke(count, *owner)); });
 }
 
 }  // namespace tavrix

@@ -25,15 +25,13 @@ CKivScriptSite* ExchangeShellScript(CKivScriptSite* site) {
     return std::exchange(shell_script, site);
 }
 
-LONG RunInterruptibly(CKivScript& script, const std::wstring& file) {
+LONG RunInterruptibly(CKivScript& script) {
     const ComPtr<CKivScriptSite> site = script.site();
-    std::wstring application_file = ExchangeApplicationFilePath(file);
     CKivScriptSite* const outer = ExchangeShellScript(site.get());
     SetConsoleCtrlHandler(ConsoleCtrlHandler, TRUE);
     const ScopeExit restore([&] {
         SetConsoleCtrlHandler(ConsoleCtrlHandler, FALSE);
         ExchangeShellScript(outer);
-        ExchangeApplicationFilePath(std::move(application_file));
     });
     return script.Run();
 }
@@ -47,8 +45,10 @@ void RunCommand(const std::wstring& command, CKivConsole& console) {
         return;
     }
     if (result == 0) {
+        // The command is the application from now on, also after the shell, for a script that opened it.
+        ExchangeApplicationFilePath(file);
         AddApplicationItems(*script);
-        result = RunInterruptibly(*script, file);
+        result = RunInterruptibly(*script);
     }
     if (result != 0) console.WriteRawText("\r\n" + script->failure().Report("Description: ") + "\r\n\r\n");
 }

@@ -167,7 +167,7 @@ void CKivSystem::LoadLibrary(const std::string& path, const VARIANT& folder) {
     const std::optional<std::string> file = ResolveAgainstFile(services_.CurrentScriptFile().value_or(""), path);
     if (!file) throw StatusError(REGDB_E_CLASSNOTREG);
     const MountedLibrary library = MountLibrary(*file, VariantToAnsiString(folder));
-    services_.PinSysInfoItem(L"LIB_" + std::to_wstring(library_count_++), library.digest);
+    services_.PinSysInfoItem(L"LIB_" + std::to_wstring(library.number), library.digest);
     if (library.main_script) services_.RunLibraryScript(*library.main_script);
 }
 

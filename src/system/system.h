@@ -80,7 +80,6 @@ private:
     const ComPtr<CKivVariantDictionary> contents_ = MakeObject<CKivVariantDictionary>(ArrayMode::kOff);
     const ComPtr<CKivFolderMap> folders_ = MakeObject<CKivFolderMap>();
     const ComPtr<CKivFileSystem> file_system_ = MakeObject<CKivFileSystem>();
-    std::atomic<unsigned> library_count_ = 0;
 };
 
 // The process's System object: null before the application starts to run and after shut-down.

@@ -4,6 +4,9 @@ import hashlib
 import struct
 import uuid
 
+from components import UNTIL, write_job
+from library_script import check
+
 END = b"\xff\xff"
 QUEUE_CLASS = uuid.UUID("94650000-0000-0000-0000-005175657565").bytes_le
 BACK_REFERENCE = uuid.UUID("00000109-0000-0000-C000-000000000046").bytes_le
@@ -176,6 +179,38 @@ def test_values_that_scripts_cannot_make_are_saved_as_they_were_loaded(app):
     """)
     for name, data in stored.items():
         assert (app.path / (name + ".again")).read_bytes() == data, name
+
+
+def test_contents_and_string_list(app):
+    check(app, [
+        ("j = make('JobServer'), j.Contents.Add('Name', 1), [j('NAME'), j.Contents.Exists(), j.Contents.Exists('name')]", [1, False, True]),
+        ("j.Contents.Remove(), j.Contents.Remove('gone'), j.Contents.Count", 1),
+        # A string list is known by its class id alone.
+        ("l = Tavrix.CreateObject('{94650000-0000-5374-7269-6E674C697374}'), [l.Count, l.Item(), list(l.Items).length]", [0, None, 0]),
+    ])  # fmt: skip
+
+
+def test_a_split_is_seen_whole_by_other_threads(app):
+    write_job(app, """
+        for (var round = 1; round <= 100; round++) {
+            for (var pairs = [], i = 0; i < 300; i++) pairs.push("k" + i + "=" + round);
+            job.Split(pairs.join(","));
+        }
+        job.Add("done", 1);
+    """)
+    assert app.js(UNTIL + """
+        var jobs = new ActiveXObject("Tavrix.JobServer"), d = new ActiveXObject("Tavrix.Dictionary"), torn = 0;
+        jobs.Create("job.wsc");
+        jobs.Add(d);
+        until(function () {
+            var values = new VBArray(d.Items).toArray();
+            for (var i = 1; i < Math.min(values.length, 300); i++) if (values[i] != values[0]) torn++;
+            if (values.length % 300 > 1 || values.length == 1) torn++;
+            return d.Exists("done");
+        });
+        print(torn + " " + d.Count);
+        jobs.Close();
+    """).lines == ["0 301"]
 
 
 def test_damaged_data_is_an_error(app):

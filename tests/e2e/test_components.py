@@ -51,7 +51,8 @@ def test_members(app, language):
         c.Fail : PrintError
     """).lines
     failure = {"vbs": "4D2 It broke", "js": r"4005 File not found : \gone.wsc"}[language]
-    assert lines == ["1", "5", "42", "abc", "x1", "438", failure, "y1", "no error", failure]
+    # A member that the file does not declare is found, but can't be called.
+    assert lines == ["1", "5", "42", "abc", "x1", "445", failure, "y1", "no error", failure]
     assert app.js('var c = Tavrix.LoadObject("c.wsc"); c.Twice = 2; print(c.Twice + c.Plain);').lines == ["5"]
 
 

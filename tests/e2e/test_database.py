@@ -141,19 +141,30 @@ def test_stored_recordset(app):
     ]
     for number, data in enumerate(damaged):
         app.write(f"{number}.bin", data)
+    # Cut inside the second value: what came whole stays.
+    app.write("cut.bin", saved[: len(names) + 12 + 6 + 3])
+    no_columns = struct.pack("<IiiIiIdIdq", 0, 3, 1, 0, 0, 5, 100.0, 0, 0.0, 7)
+    app.write("no_columns.bin", no_columns)
     assert app.vbs(f"""
-        Set rs = CreateObject("Tavrix.Recordset")
         On Error Resume Next
         For i = 0 To {len(damaged) - 1}
+            Set rs = CreateObject("Tavrix.Recordset")
             Err.Clear : rs.Load i & ".bin"
             If Err.Number = 0 Then Print "took " & i
         Next
+        Set rs = CreateObject("Tavrix.Recordset")
+        rs.Load "cut.bin" : Print Hex(Err.Number) & " " & rs.Fields.Count & rs.Fields(2) & rs.ResultCount & " " & rs.RecordCount
+        Err.Clear : rs.Load "rs.bin" : Print Hex(Err.Number)
+        Set rs = CreateObject("Tavrix.Recordset")
+        Err.Clear : rs.Load "no_columns.bin" : Print Err.Number & " " & rs.ReadTimes & " " & rs.ReadBytes
+        x = rs.EOF : Print Hex(Err.Number)
         On Error GoTo 0
+        Set rs = CreateObject("Tavrix.Recordset")
         rs.Load "rs.bin"
         Set q = CreateObject("Tavrix.Queue") : q.AddTail rs : q.Load q.Item
         Set rs = CreateObject("Tavrix.Recordset") : rs.Load q.GetHead.Value
         Print rs.EOF : rs.MovePrevious : Print rs("name") & " " & rs.AbsolutePosition & " " & rs.ResultCount
-    """).lines == ["True", "r4 4 12"]
+    """).lines == ["80070026 2Name12 0", "1BD", "0 5 100", "1BD", "True", "r4 4 12"]
 
 
 def test_blocked_writer_waits_for_its_timeout(app):

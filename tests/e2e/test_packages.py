@@ -70,12 +70,20 @@ def test_no_way_leads_to_a_source_or_to_half_a_member(app):
     assert [file.name for file in app.path.iterdir()] == ["packed.exe"]
 
 
+def digest_item(library):
+    """How SysInfo shows the digest of a library, of all its bytes after the key block."""
+    digest = hashlib.md5(library[len(b"library") + 16 :]).hexdigest().upper()
+    return "-".join(digest[a:b] for a, b in [(0, 10), (10, 14), (14, 18), (18, 22), (22, 32)])
+
+
 def test_libraries(app):
     good = Package({"\\main.kiv": 'Tavrix("ran") = Tavrix.ScriptName', "\\a.txt": "from the library"})
     opening, directory = struct.unpack("<II", good.bytes[-12:-4])
     libraries = {
         "good": good.bytes,
         "failing": Package({"\\main.kiv": '\r\nErr.Raise 5, "", "no"'}).bytes,
+        # Mounted, but its set-up never ran: the caller is told, as of any failure of the main script.
+        "unparsed": Package({"\\main.kiv": '#language JScript\r\n\r\nvar = ;'}).bytes,
         "cut": Package({"\\b.txt": "whole", "\\c.txt": Damaged(b"half")}).bytes,
         "far_key": good.bytes[:-12] + struct.pack("<II4s", 0xFFFFFFF8, directory, b"9465"),
         "far_directory": good.bytes[:-12] + struct.pack("<II4s", opening, 0x7FFFFFFF, b"9465"),
@@ -87,6 +95,9 @@ def test_libraries(app):
         ("Tavrix.LoadLibrary('good', 'lib/'), [Tavrix.Item('ran'), read('/lib/a.txt')]", [r"\lib\main.kiv", "from the library"]),
         ("read('/lib/main.kiv')", "error 80070005"),
         ("Tavrix.LoadLibrary('failing', 'bad')", r"error \bad\main.kiv[2]: no"),
+        ("Tavrix.LoadLibrary('unparsed', 'u')", r"error \u\main.kiv[3]: Syntax error"),
+        # Numbered in the order of mounting, whether the main script ran or not.
+        ("[Tavrix.SysInfo.Item('LIB_0'), Tavrix.SysInfo.Item('LIB_1'), Tavrix.SysInfo.Item('LIB_2')]", [digest_item(libraries[n]) for n in ("good", "failing", "unparsed")]),
         ("Tavrix.LoadLibrary('cut')", "error 8007000D"),
         ("Tavrix.LoadLibrary('no_directory')", "error 8007000D"),
         ("read('/b.txt')", "error 80070002"),

@@ -99,16 +99,18 @@ def test_console_shell(interactive, app):
 
 
 def test_console_of_a_script(private_wine, app):
+    app.write("hello.kiv", 'Shell.Console.WriteLine "said hello"')
     script = app.start_vbs("""
         Set console = Shell.Console
         Print console.Caption : console.Caption = "Mine" : Print console.Caption & " " & console.Handle & console.Type
         console.WriteText "name:" : Print console.ReadLine
-        Shell.Command : Print "back"
+        Shell.Command : Print "back " & Tavrix.ApplicationName
         On Error Resume Next
         x = console.EOS : Print Err.Number
     """)
-    type_at_console(app, "?name:", "Ada", "?#", "exit")
-    assert script.wait().lines == [CAPTION, "Mine 02", "Ada", "back", "445"]
+    type_at_console(app, "?name:", "Ada", "?#", "hello", "?said hello\n#", "exit")
+    # The last command stays the application.
+    assert script.wait().lines == [CAPTION, "Mine 02", "Ada", "back hello.kiv", "445"]
 
 
 def test_shell_ends_when_the_console_cannot_be_read(app):

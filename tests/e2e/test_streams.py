@@ -102,6 +102,36 @@ def test_copying_attaching_and_storing(app):
     ], SETUP)  # fmt: skip
 
 
+def test_a_write_lands_where_reading_got_to(app):
+    # Reading text takes in up to 1024 bytes ahead; a write must go in after what the script has read, on every stream
+    # whose reading and writing share one position.
+    streams = {
+        "memory": "memory(content)",
+        "spilled to disk": "memory(content, 2)",
+        "attached": "outer = make('Stream'), outer.Attach(memory(content)), s = outer",
+        "disk file": "s = make('File'), s.Create('w.bin'), s.Write(content), s.Position = 0, s",
+    }
+    writes = {
+        "s.Write('X')": b"abX\0ef",
+        "s.WriteText('X')": b"abXdef",
+        "s.WriteLine('X')": b"abX\r\nf",
+        "s.CopyFrom(bytes('58'))": b"abXdef",
+        "s.WriteVariant(true)": b"ab\x0b\0\xff\xff",
+    }
+    cases = [
+        (f"content = {data(b'abcdef')}, {stream}, s.ReadText(2), {write}, s.Position = 0, hex(s.Read())", after.hex())
+        for stream in streams.values()
+        for write, after in writes.items()
+    ]
+    # A line end split between two fillings of the buffer: the write comes after its second half.
+    straddling = b"x" * 1023 + b"\r\nyz"
+    cases += [
+        (f"content = {data(straddling)}, {stream}, s.ReadLine(), s.WriteText('X'), s.Position = 0, hex(s.Read()).slice(-8)", "0d0a587a")
+        for stream in streams.values()
+    ]
+    check(app, cases, SETUP)
+
+
 def test_files(app):
     os.utime(app.write("data/old.txt", "one\r\ntwo\r\n"), (784111777, 784111777))
     absolute = text(windows_path(app.path / "data/old.txt"))

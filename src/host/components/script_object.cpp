@@ -226,14 +226,13 @@ HRESULT CKivScriptObject::Face::QueryInterface(REFIID iid, void** out) {
 HRESULT CKivScriptObject::Face::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
     if (!owner_.script_dispatch_) return E_NOTIMPL;
     const std::vector<ComponentMember>& members = owner_.file_.members;
-    HRESULT status = S_OK;
     for (UINT i = 0; i < count; ++i) {
         const auto member =
             std::ranges::find_if(members, [&](const auto& m) { return EqualsNoCase(m.name, names[i]); });
+        // An unknown name is no failure here: calling it is, with E_NOTIMPL.
         ids[i] = member == members.end() ? DISPID_UNKNOWN : static_cast<DISPID>(member - members.begin()) + 1;
-        if (member == members.end()) status = DISP_E_UNKNOWNNAME;
     }
-    return status;
+    return S_OK;
 }
 
 HRESULT CKivScriptObject::Face::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* arguments, VARIANT* result,

@@ -55,22 +55,32 @@ HRESULT WriteRecordsetRecord(const QueryResult& result, IStream* stream) {
 HRESULT ReadRecordsetRecord(IStream* stream, QueryResult* result) {
     uint32_t columns = 0;
     RETURN_IF_FAILED(ReadRaw(stream, &columns));
-    while (result->names.size() < columns) RETURN_IF_FAILED(ReadName(stream, &result->names.emplace_back()));
+    for (uint32_t i = 0; i < columns; ++i) {
+        std::wstring name;
+        RETURN_IF_FAILED(ReadName(stream, &name));
+        result->names.push_back(std::move(name));
+    }
 
     uint32_t value_count = 0;
     RETURN_IF_FAILED(ReadNumbers(stream, &result->result_count, &result->first_position, &value_count));
-    if (columns == 0 || value_count % columns != 0) return kContradiction;
-    while (result->values.size() < value_count) {
-        RETURN_IF_FAILED(ReadRequiredRecord(&result->values.emplace_back(), stream));
+    // Without columns there is no row to hold a value.
+    if (columns == 0 ? value_count != 0 : value_count % columns != 0) return kContradiction;
+    for (uint32_t i = 0; i < value_count; ++i) {
+        Variant value;
+        RETURN_IF_FAILED(ReadRequiredRecord(&value, stream));
+        result->values.push_back(std::move(value));
     }
 
     int32_t position = 0;
     IoStatistics& io = result->io;
     RETURN_IF_FAILED(ReadNumbers(stream, &position, &io.read_count, &io.read_bytes, &io.write_count, &io.write_bytes,
                                  &result->milliseconds));
+    if (columns == 0) return position == 0 ? S_OK : kContradiction;
     const auto width = static_cast<int32_t>(columns);
-    result->row = position / width;
-    return position % width == 0 && result->row >= -1 && result->row <= result->row_count() ? S_OK : kContradiction;
+    const int32_t row = position / width;
+    if (position % width != 0 || row < -1 || row > result->row_count()) return kContradiction;
+    result->row = row;
+    return S_OK;
 }
 
 }  // namespace tavrix

@@ -39,6 +39,7 @@ struct QueryResult {
 
 // The stored form (docs/formats.md). Data that contradicts itself is ERROR_INVALID_DATA.
 HRESULT WriteRecordsetRecord(const QueryResult& result, IStream* stream);
+// Into `result`, which keeps what was read before a failure: whole names and values, and numbers.
 HRESULT ReadRecordsetRecord(IStream* stream, QueryResult* result);
 
 }  // namespace tavrix

@@ -208,14 +208,11 @@ HRESULT CKivRecordset::get_ExecTime(double* seconds) {
                 [&] { *seconds = static_cast<double>(result_.milliseconds) * kSecondsPerMillisecond; });
 }
 
-// Nothing is taken over before all of it has proved sound.
+// What was read before a failure stays, so a record set cut short shows the rows that came whole.
 HRESULT CKivRecordset::Load(IStream* stream) {
     ScopedLock lock(lock_);
     if (!result_.names.empty()) return E_NOTIMPL;
-    QueryResult loaded;
-    RETURN_IF_FAILED(CatchStatus([&] { return ReadRecordsetRecord(stream, &loaded); }));
-    result_ = std::move(loaded);
-    return S_OK;
+    return CatchStatus([&] { return ReadRecordsetRecord(stream, &result_); });
 }
 
 HRESULT CKivRecordset::Save(IStream* stream, BOOL) {

@@ -1,5 +1,7 @@
 #include "storage/files/library_package.h"
 
+#include <atomic>
+
 #include "core/paths.h"
 #include "platform/text.h"
 #include "storage/files/current_file_source.h"
@@ -9,6 +11,9 @@ namespace tavrix {
 namespace {
 
 constexpr std::wstring_view kMainScriptName = L"\\main.kiv";
+
+// Of the whole process, whichever System object asks.
+std::atomic<uint32_t> mounted_libraries = 0;
 
 std::unique_ptr<PackageReader> OpenLibrary(std::string_view path) {
     OpenedFile opened = OpenSourceFile(path);
@@ -32,7 +37,7 @@ MountedLibrary MountLibrary(std::string_view path, std::string_view folder) {
     const std::wstring mount_point = MountPoint(folder);
     const std::unique_ptr<PackageReader> reader = OpenLibrary(path);
 
-    MountedLibrary library{FormatDigest(reader->ContentDigest()), std::nullopt};
+    MountedLibrary library{0, FormatDigest(reader->ContentDigest()), std::nullopt};
     std::unordered_map<std::wstring, std::shared_ptr<const FileCacheEntry>> members{{MemberKey(mount_point), nullptr}};
     for (const auto& [name, offset] : reader->entries()) {
         const std::wstring key = MemberKey(mount_point + name);
@@ -40,6 +45,7 @@ MountedLibrary MountLibrary(std::string_view path, std::string_view folder) {
         if (offset && name == kMainScriptName) library.main_script = Narrow(mount_point + name);
     }
     for (const auto& [key, entry] : members) cache->Put(key, entry);
+    library.number = mounted_libraries++;
     return library;
 }
 

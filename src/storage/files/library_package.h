@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 namespace tavrix {
 
 struct MountedLibrary {
+    uint32_t number = 0;                     // From 0, in the order in which the process has mounted its libraries.
     std::wstring digest;                     // As FormatDigest shows it.
     std::optional<std::string> main_script;  // Its name in the current file source.
 };

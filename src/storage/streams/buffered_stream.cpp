@@ -37,12 +37,10 @@ HRESULT BufferedStream::Write(const void* buffer, ULONG count, ULONG* written) {
     size = 0;
     if (!buffer) return STG_E_INVALIDPOINTER;
     const auto write = [&] { return DeviceWrite(buffer, count, &size); };
-    if (device().type != StreamType::kDiskFile) return CatchStatus(write);
+    // A port, a pipe or a console reads and writes on two lines of their own, and a write there may wait for the peer.
+    if (!device().seeks) return CatchStatus(write);
     return busy_.Run([&] {
-        // The file's own position is ahead of where its reader stands.
-        if (!buffer_.empty() || buffer_.has_pending_line_end()) {
-            RETURN_IF_FAILED(SeekStream(this, 0, STREAM_SEEK_CUR));
-        }
+        RETURN_IF_FAILED(ReturnToReadPosition());
         return write();
     });
 }
@@ -119,6 +117,8 @@ HRESULT BufferedStream::DeviceEndOfStream(bool* at_end) {
 }
 
 HRESULT BufferedStream::SetDevice(Device device) {
+    device.seeks = device.type == StreamType::kDiskFile ||
+                   (device.stream && SUCCEEDED(device.stream->Seek({}, STREAM_SEEK_CUR, nullptr)));
     return busy_.Run([&] {
         buffer_.Clear();
         device_.Set(std::move(device));
@@ -166,6 +166,12 @@ HRESULT BufferedStream::Refill() {
 
 HRESULT BufferedStream::ResolvePendingTerminator() {
     return buffer_.has_pending_line_end() ? Refill() : S_OK;
+}
+
+// The device's own position is ahead of where its reader stands by what was read ahead.
+HRESULT BufferedStream::ReturnToReadPosition() {
+    if (buffer_.empty() && !buffer_.has_pending_line_end()) return S_OK;
+    return SeekStream(this, 0, STREAM_SEEK_CUR);
 }
 
 HRESULT BufferedStream::Collect(std::string* bytes, const std::function<bool()>& take) {

@@ -13,7 +13,8 @@ namespace tavrix {
 enum class StreamType : DWORD { kDiskFile = 1, kOther = 2, kMemory = 3 };
 
 // What CKivBaseStream is to C++: an IStream over a device, from which lines and characters can be read as well. A
-// thread that reads, seeks or closes while another does gets ERROR_BUSY at once.
+// thread that reads, seeks or closes while another does gets ERROR_BUSY at once, and so does one that writes to a
+// device with one position for reading and writing.
 //
 // The device is an inner stream, set with SetDevice. A class that has none overrides the three device operations.
 class BufferedStream : public WithFace<CKivObjectBase, IStream, ISequentialStream> {
@@ -45,6 +46,8 @@ protected:
         ComPtr<IStream> stream = nullptr;
         StreamType type = StreamType::kOther;
         HANDLE handle = nullptr;  // Owned by the stream.
+        // Set by SetDevice: whether reading and writing share one position, which reading ahead must not move.
+        bool seeks = false;
     };
 
     // The counts are never null and start at zero. A read of no bytes is the end of the data. These may throw.
@@ -67,9 +70,10 @@ protected:
     HRESULT ReadToEnd(std::string* bytes, size_t limit);
 
 private:
-    // These two need the busy lock.
+    // These need the busy lock.
     HRESULT Refill();
     HRESULT ResolvePendingTerminator();
+    HRESULT ReturnToReadPosition();
 
     // Lets `take` move bytes from the buffer to `bytes` until it answers true or the device ends.
     HRESULT Collect(std::string* bytes, const std::function<bool()>& take);

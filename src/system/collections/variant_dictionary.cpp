@@ -206,10 +206,14 @@ HRESULT CKivVariantDictionary::Join(BSTR key_separator, BSTR pair_separator, BST
 
 HRESULT CKivVariantDictionary::Split(BSTR text, BSTR key_separator, BSTR pair_separator) {
     const std::wstring_view separator = ViewOf(key_separator);
+    std::vector<std::pair<Variant, Variant>> pairs;
     for (const std::wstring_view pair : SplitText(ViewOf(text), ViewOf(pair_separator))) {
         const std::wstring_view key = pair.substr(0, pair.find(separator));
-        Store(Variant(key), Variant(pair.substr(std::min(pair.size(), key.size() + separator.size()))));
+        pairs.emplace_back(Variant(key), Variant(pair.substr(std::min(pair.size(), key.size() + separator.size()))));
     }
+    // Other threads see all of the text taken in or none of it. The values it replaces go after the lock.
+    ScopedLock lock(lock_);
+    for (auto& [key, value] : pairs) std::swap(entries_.SetAt(std::move(key)), value);
     return S_OK;
 }
 

@@ -208,11 +208,28 @@ TEST(Contents, NumbersReadByPositionAndWriteByName) {
     EXPECT_EQ(contents->Item(Variant(L"0")).lVal, 2);
     EXPECT_EQ(contents->Item(Variant(-1)).vt, VT_EMPTY);
 
-    contents->Contents()->Remove(L"name");
+    contents->Contents()->Remove(Variant(L"name"));
     contents->Contents()->SetReadOnly();
     contents->Contents()->RemoveAll();
     contents->SetItem(Variant(L"new"), Variant(3));
     EXPECT_EQ(contents->Contents()->Key(0) + contents->Contents()->Key(1), L"0");
+}
+
+TEST(Contents, SkipStopsAtTheEnd) {
+    const auto contents = MakeObject<CKivContents>();
+    contents->SetItem(Variant(L"a"), Variant(1));
+    contents->SetItem(Variant(L"b"), Variant(2));
+    ComPtr<IEnumVARIANT> names;
+    ASSERT_EQ(contents->NewEnum()->QueryInterface(IID_IEnumVARIANT, names.PutVoid()), S_OK);
+    EXPECT_EQ(names->Skip(1), S_OK);
+    EXPECT_EQ(names->Skip(5), S_FALSE);
+
+    // The enumerator waits at the end, where a name added later is found.
+    contents->SetItem(Variant(L"c"), Variant(3));
+    Variant name;
+    ULONG fetched = 0;
+    EXPECT_EQ(names->Next(1, name.Put(), &fetched), S_OK);
+    EXPECT_EQ(ViewOf(name.bstrVal), L"c");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "host/script/script_context.h"
 #include "host/script/script_directives.h"
 #include "host/shell.h"
+#include "system/inert_services.h"
 #include "system/system.h"
 
 namespace tavrix {
@@ -68,11 +69,11 @@ private:
     void* table_[64] = {};
 };
 
-class ScriptServices : public testing::Test, SystemServices {
+class ScriptServices : public testing::Test, InertServices {
 protected:
     void SetUp() override {
         calls.clear();
-        SetCurrentSystem(MakeObject<CKivSystem>(static_cast<SystemServices&>(*this)));
+        SetCurrentSystem(MakeObject<CKivSystem>(static_cast<InertServices&>(*this)));
     }
 
     void TearDown() override {
@@ -88,17 +89,6 @@ protected:
         script->AddNameItem(L"Shell", CKivShell::Instance().dispatch());
         return script->Run();
     }
-
-private:
-    void RegisterClasses() override {}
-    ComPtr<IDispatch> LoadComponent(const std::string&, bool) override { return nullptr; }
-    void RegisterComponent(const std::string&) override {}
-    void RunLibraryScript(const std::string&) override {}
-    std::optional<std::string> CurrentScriptFile() override { return std::nullopt; }
-    std::vector<ComPtr<IDispatch>> RunningScriptTraces() override { return {}; }
-    ComPtr<IDispatch> Encoding() override { return nullptr; }
-    ComPtr<IDispatch> SysInfo() override { return nullptr; }
-    void PinSysInfoItem(std::wstring_view, std::wstring_view) override {}
 };
 
 TEST_F(ScriptServices, TransactionFollowsTheScriptsVote) {

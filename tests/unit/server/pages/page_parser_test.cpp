@@ -17,6 +17,8 @@ TEST(PageParser, CutsAPageIntoPieces) {
         {"<%@ A = \"x y\" B='z' C=1%>",
          {{kDirective, 1, "A", "x y"}, {kDirective, 1, "B", "z"}, {kDirective, 1, "C", "1"}}},
         {"<%@A=1\nx = 2 %>", {{kDirective, 1, "A", "1"}, {kCode, 2, "x = 2"}}},
+        // A name without "=" ends the list; the rest is code.
+        {"<%@ A=1 B C %>", {{kDirective, 1, "A", "1"}, {kCode, 1, "C"}}},
         {"a<!-- # Include FILE = \"a-b.inc\" -->\n<!--#include virtual=/c-->",
          {{kText, 1, "a"}, {kIncludeFile, 1, "a-b.inc"}, {kIncludeVirtual, 2, "/c"}}},
         {"<!-- #include other=x --><!--#include file=x", {{kText, 1, "<!-- #include other=x --><!--#include file=x"}}},
