@@ -143,8 +143,9 @@ def test_as_a_stream(app, url):
 
 
 def test_basic_credentials_with_and_without_a_password(app, url):
-    opens = [f'"{url}/login", false, "user"', f'"{url}/login", false, "user", ""', f'"{url}/login", false, "user", "pw"']
-    script = HTTP + "".join(f'http.Open("GET", {arguments}); http.Send(); print([http.status, body()]);' for arguments in opens)
+    credentials = ['"user"', '"user", ""', '"user", "pw"']
+    opens = (f'http.Open("GET", "{url}/login", false, {given}); http.Send();' for given in credentials)
+    script = HTTP + "".join(f"{call} print([http.status, body()]);" for call in opens)
     assert app.js(script + 'print("lives on");').lines == ["201,user:", "201,user:", "201,user:pw", "lives on"]
 
 

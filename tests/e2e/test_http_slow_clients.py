@@ -13,7 +13,7 @@ from pathlib import Path
 
 import pytest
 
-from harness import DEADLINE, wait_until
+from harness import wait_until
 from peers import Certificate
 from web import Site
 
@@ -120,7 +120,8 @@ def test_stalled_bodies_and_clients_that_never_read_hold_no_worker_and_go_at_the
         for number in range(CLIENTS):
             method, path, kind = BODIES[number % len(BODIES)]
             client = stack.enter_context(clients.open())
-            client.sendall(f"{method} {path} HTTP/1.1\r\nContent-Type: {kind}\r\nContent-Length: 100000\r\n\r\na=".encode())
+            head = f"{method} {path} HTTP/1.1\r\nContent-Type: {kind}\r\nContent-Length: 100000\r\n\r\n"
+            client.sendall(head.encode() + b"a=")
             stalled.append((client, time.monotonic()))
 
         assert max(clients.answer_time() for _ in range(5)) < 1
@@ -178,7 +179,7 @@ def test_silent_connections_half_handshakes_and_idle_tls_clients_leave_room_for_
         assert clients.answer_time() < 2
         assert clients.workers() < 50
         for half, sent in halves:
-            assert closed(half) and time.monotonic() - sent < STALL_LIMIT + 5
+            assert closed(half) and STALL_LIMIT - 1 <= time.monotonic() - sent < STALL_LIMIT + 5
         # Idle ones wait as long as they like, before their handshakes and after their requests.
         assert clients.ask(idle[0]) == b"main" and clients.ask(idle[-1]) == b"main"
         assert clients.ask(clients.context.wrap_socket(silent[0])) == b"main"
