@@ -152,12 +152,14 @@ void TcpChannel::SetTimeout(LONG milliseconds) {
     socket_.SetOption(SOL_SOCKET, SO_RCVTIMEO, milliseconds);
 }
 
-bool TcpChannel::IsReadable() const {
+bool TcpChannel::IsReadable(std::chrono::milliseconds within) const {
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(handle(), &readable);
-    timeval now{};
-    return select(0, &readable, nullptr, nullptr, &now) == 1;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(within);
+    timeval limit{static_cast<long>(seconds.count()),
+                  static_cast<long>(std::chrono::microseconds(within - seconds).count())};
+    return select(0, &readable, nullptr, nullptr, &limit) == 1;
 }
 
 TcpChannel::StallLimit::StallLimit(TcpChannel& channel)

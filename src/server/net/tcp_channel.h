@@ -56,8 +56,8 @@ public:
     bool has_tls() const { return static_cast<bool>(tls_); }
     // Whether the TLS session holds bytes that it has read and not passed on.
     bool has_pending_input() const { return tls_ && SSL_has_pending(tls_.get()); }
-    // Whether a receive would find something at once, even if only the end of the stream. Asks the platform.
-    bool IsReadable() const;
+    // Whether a receive would find something within the time, even if only the end of the stream. Asks the platform.
+    bool IsReadable(std::chrono::milliseconds within = {}) const;
 
     // Of blocking transfers, in milliseconds; 0 is none.
     void SetTimeout(LONG milliseconds);

@@ -191,8 +191,17 @@ bool CKivTcpServer::AcceptJob(const Variant& job) {
     return false;
 }
 
+// The next request of a busy TLS client comes sooner than the reader could pass it on, and costs the worker no more
+// calls than the reader would make.
 void CKivTcpServer::JobDone(const Variant& job, LONG result) {
-    if (result != 0) KeepConnection(ConnectionOf(job));
+    if (result == 0) return;
+    ComPtr<CKivSocket> connection = ConnectionOf(job);
+    const auto channel = connection->channel();
+    if (channel && channel->has_tls() && channel->buffer().empty() && !IsWindows9x() &&
+        channel->IsReadable(kNextRequestWait)) {
+        return pool().Push(Variant(connection), WorkerPool::WhenFull::kExceed);
+    }
+    KeepConnection(std::move(connection));
 }
 
 }  // namespace tavrix

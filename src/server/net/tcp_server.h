@@ -16,6 +16,8 @@ namespace tavrix {
 class CKivTcpServer : public CKivJobServer {
 public:
     static constexpr size_t kMostConnections = 10000;
+    // So long a worker waits for the next bytes of a kept TLS connection before it leaves them to the reader.
+    static constexpr std::chrono::milliseconds kNextRequestWait{10};
 
     // The socket that a job of this server carries.
     static ComPtr<CKivSocket> ConnectionOf(const Variant& job);
