@@ -22,6 +22,8 @@ STALL_LIMIT = 30
 # So many are enough to take every worker that the pool may start.
 CLIENTS = 300
 FORM = "application/x-www-form-urlencoded"
+# For pages that the test asks again and again, each time as a new client.
+WITHOUT_SESSION = "<%@ EnableSessionState=False %>"
 SETUP = 'var dav = host.AddFolder("dav", "store"); dav.EnableWrite = true; Tavrix("server") = server;'
 TLS_SETUP = 'server.EnableSSL("server.key", "server.crt");'
 
@@ -58,7 +60,7 @@ class Clients:
             return answer.status, answer.read().decode()
 
     def workers(self):
-        return int(self.request(self.site.add_page('<%= Tavrix("server").Workers %>'))[1])
+        return int(self.request(self.site.add_page(f'{WITHOUT_SESSION}<%= Tavrix("server").Workers %>'))[1])
 
     def ask(self, connection, path="/a.txt"):
         connection.sendall(f"GET {path} HTTP/1.1\r\nHost: x\r\n\r\n".encode())
@@ -137,7 +139,7 @@ def test_stalled_bodies_and_clients_that_never_read_hold_no_worker_and_go_at_the
             waits.append(time.monotonic() - sent)
         assert STALL_LIMIT <= min(waits) and max(waits) < STALL_LIMIT + 10
         # The deaf client had a block of its answer taken last a little before the stalled bodies began.
-        downloads = site.add_page('<%= Tavrix("server").DownloadWorkers %>')
+        downloads = site.add_page(f'{WITHOUT_SESSION}<%= Tavrix("server").DownloadWorkers %>')
         wait_until(lambda: clients.request(downloads)[1] == "0", "the deaf client")
         deaf.settimeout(5)
         received = 0
@@ -162,6 +164,26 @@ def half_client_hello():
     return hello[: len(hello) // 2]
 
 
+def half_a_request(site, certificate):
+    """A connection that has shaken hands, and then sent half of the record of a request."""
+    connection = site.connect()
+    session = ssl.create_default_context(cafile=certificate.file).wrap_bio(
+        incoming := ssl.MemoryBIO(), outgoing := ssl.MemoryBIO(), server_hostname="localhost"
+    )
+    while True:
+        try:
+            session.do_handshake()
+            break
+        except ssl.SSLWantReadError:
+            connection.sendall(outgoing.read())
+            incoming.write(connection.recv(65536))
+    connection.sendall(outgoing.read())
+    session.write(b"GET /a.txt HTTP/1.1\r\nHost: x\r\n\r\n")
+    record = outgoing.read()
+    connection.sendall(record[: len(record) // 2])
+    return connection
+
+
 def test_silent_connections_half_handshakes_and_idle_tls_clients_leave_room_for_a_new_one(app):
     site, certificate = tls_site(app, 'Tavrix("server") = server;')
     serve(site)
@@ -173,6 +195,9 @@ def test_silent_connections_half_handshakes_and_idle_tls_clients_leave_room_for_
             half = stack.enter_context(site.connect())
             half.sendall(half_client_hello())
             halves.append((half, time.monotonic()))
+        # And so many that stop halfway through the record of their first request.
+        for _ in range(CLIENTS):
+            stack.enter_context(half_a_request(site, certificate))
         idle = [stack.enter_context(clients.open()) for _ in range(CLIENTS)]
         assert all(clients.ask(client) == b"main" for client in idle)
 

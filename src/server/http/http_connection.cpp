@@ -18,7 +18,8 @@ enum class Reading {
 // Waits for bytes only when none are buffered, so that a head that stops halfway does not hold the worker.
 Reading ReadHead(TcpChannel& channel, RequestHeadParser& parser) {
     LineBuffer& buffer = channel.buffer();
-    if (buffer.empty() && !channel.RefillBuffer()) return Reading::kEnded;
+    const auto refill = buffer.empty() ? channel.RefillBuffer() : TcpChannel::Refill::kSome;
+    if (refill == TcpChannel::Refill::kEnded) return Reading::kEnded;
     while (parser.WantsMore()) {
         if (buffer.empty()) return parser.has_begun() ? Reading::kPartial : Reading::kIdle;
         buffer.Consume(parser.Add(buffer.unread()));
@@ -70,7 +71,12 @@ LONG CKivHttpConnection::RunJob(const Variant& job) {
         request.head = request.parser.TakeHead();
     }
     // A client that has stopped sending may still listen, and is answered as if its body had ended there.
-    const bool ended = awaits_body && channel->buffer().empty() && !channel->RefillBuffer();
+    const auto refill = awaits_body && channel->buffer().empty() ? channel->RefillBuffer() : TcpChannel::Refill::kSome;
+    const bool ended = refill == TcpChannel::Refill::kEnded;
+    if (refill == TcpChannel::Refill::kLater) {
+        pending.Keep(socket, std::move(request));
+        return true;
+    }
     if (!ended && !CollectBody(channel->buffer(), request)) {
         request.deadline = PendingRequests::Clock::now() + PendingRequests::kDeadline;
         pending.Keep(socket, std::move(request));

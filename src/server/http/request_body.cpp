@@ -13,7 +13,7 @@ size_t RequestBody::Read(std::span<uint8_t> buffer) {
     const auto channel = socket_.channel();
     size_t count = 0;
     while (count < buffer.size() && !broke_off_) {
-        broke_off_ = !channel || (channel->buffer().empty() && !channel->RefillBuffer());
+        broke_off_ = !channel || (channel->buffer().empty() && channel->RefillBuffer() != TcpChannel::Refill::kSome);
         if (!broke_off_) count += channel->buffer().Take(buffer.subspan(count));
     }
     unread_ -= count;

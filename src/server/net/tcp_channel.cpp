@@ -24,12 +24,6 @@ std::optional<TcpChannel::Clock::time_point> Loaded(TcpChannel::Clock::rep store
     return TcpChannel::Clock::time_point(TcpChannel::Clock::duration(stored));
 }
 
-size_t TlsTransferred(int result) {
-    if (result > 0) return result;
-    ERR_clear_error();
-    return 0;
-}
-
 }  // namespace
 
 std::shared_ptr<TcpChannel> TcpChannel::Connect(const std::string& host, LONG port) {
@@ -89,15 +83,24 @@ size_t TcpChannel::Receive(std::span<uint8_t> buffer) {
     if (interrupted_) return 0;
     const ProcessorGate::Waiting waiting;
     const int size = TransferSize(buffer.size());
-    if (tls_) return TlsTransferred(SSL_read(tls_.get(), buffer.data(), size));
+    if (tls_) return TransferTls(false, buffer.data(), size);
     return std::max(recv(handle(), reinterpret_cast<char*>(buffer.data()), size, 0), 0);
 }
 
-bool TcpChannel::RefillBuffer() {
+TcpChannel::Refill TcpChannel::RefillBuffer() {
+    if (interrupted_) return Refill::kEnded;
     const StallLimit limit(*this);
-    const size_t count = Receive(buffer_.space());
+    const std::span<uint8_t> space = buffer_.space();
+    bool later = false;
+    size_t count = 0;
+    if (tls_) {
+        const ProcessorGate::Waiting waiting;
+        count = TransferTls(false, space.data(), TransferSize(space.size()), &later);
+    } else {
+        count = Receive(space);
+    }
     buffer_.SetReceived(count);
-    return count > 0;
+    return count > 0 ? Refill::kSome : later ? Refill::kLater : Refill::kEnded;
 }
 
 size_t TcpChannel::Send(ByteSpan bytes) {
@@ -105,8 +108,40 @@ size_t TcpChannel::Send(ByteSpan bytes) {
     const ProcessorGate::Waiting waiting;
     const StallLimit limit(*this);
     const int size = TransferSize(bytes.size());
-    if (tls_) return TlsTransferred(SSL_write(tls_.get(), bytes.data(), size));
+    if (tls_) return TransferTls(true, const_cast<uint8_t*>(bytes.data()), size);
     return std::max(send(handle(), AsText(bytes).data(), size, 0), 0);
+}
+
+size_t TcpChannel::TransferTls(bool write, void* bytes, int size, bool* later) {
+    for (;;) {
+        const int result = write ? SSL_write(tls_.get(), bytes, size) : SSL_read(tls_.get(), bytes, size);
+        if (result > 0) return result;
+        const int error = SSL_get_error(tls_.get(), result);
+        ERR_clear_error();
+        const bool wants_write = error == SSL_ERROR_WANT_WRITE;
+        if ((error != SSL_ERROR_WANT_READ && !wants_write) || interrupted_) return 0;
+        if (later && !wants_write) {
+            *later = true;
+            return 0;
+        }
+        if (!AwaitReady(wants_write)) return 0;
+    }
+}
+
+bool TcpChannel::AwaitReady(bool write) const {
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(handle(), &ready);
+    const LONG milliseconds = timeout_;
+    timeval limit{milliseconds / 1000, milliseconds % 1000 * 1000};
+    return select(0, write ? nullptr : &ready, write ? &ready : nullptr, nullptr,
+                  milliseconds > 0 ? &limit : nullptr) == 1;
+}
+
+void TcpChannel::DropTls() {
+    tls_.Reset();
+    u_long blocking = 0;
+    if (!blocks_ && ioctlsocket(handle(), FIONBIO, &blocking) == 0) blocks_ = true;
 }
 
 bool TcpChannel::AcceptTls(TlsContext& context) {
@@ -123,15 +158,14 @@ TcpChannel::Handshake TcpChannel::ContinueAcceptTls(TlsContext& context) {
         if (!handshake_ || ioctlsocket(handle(), FIONBIO, &nonblocking) != 0) return Handshake::kFailed;
         SetDeadline(Clock::now() + kStallLimit);
     }
+    blocks_ = false;
     const int result = SSL_accept(handshake_.get());
     const int error = SSL_get_error(handshake_.get(), result);
     ERR_clear_error();
     if (result != 1 && error == SSL_ERROR_WANT_READ) return Handshake::kWaiting;
     SetDeadline(std::nullopt);
-    u_long blocking = 0;
-    const bool done = result == 1 && ioctlsocket(handle(), FIONBIO, &blocking) == 0;
     TlsSession session = std::move(handshake_);
-    return done && AttachTls(std::move(session)) ? Handshake::kDone : Handshake::kFailed;
+    return result == 1 && AttachTls(std::move(session)) ? Handshake::kDone : Handshake::kFailed;
 }
 
 bool TcpChannel::ConnectTls(TlsContext& context) {
@@ -148,6 +182,7 @@ bool TcpChannel::AttachTls(TlsSession session) {
 }
 
 void TcpChannel::SetTimeout(LONG milliseconds) {
+    timeout_ = milliseconds;
     socket_.SetOption(SOL_SOCKET, SO_SNDTIMEO, milliseconds);
     socket_.SetOption(SOL_SOCKET, SO_RCVTIMEO, milliseconds);
 }

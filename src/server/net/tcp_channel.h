@@ -43,19 +43,23 @@ public:
     // One transfer, through the TLS session if there is one. 0 means that the connection has ended.
     size_t Receive(std::span<uint8_t> buffer);
     size_t Send(ByteSpan bytes);
-    // One such receive into the empty buffer, which can be empty still. False when the connection has ended.
-    bool RefillBuffer();
+
+    enum class Refill { kSome, kLater, kEnded };
+    // One such receive into the empty buffer. A server's TLS session that has only part of a record answers kLater at
+    // once: the rest can be waited for without a thread.
+    Refill RefillBuffer();
 
     bool AcceptTls(TlsContext& context);
     enum class Handshake { kDone, kWaiting, kFailed };
     // The server's side of the handshake, in steps that never wait: kWaiting when the peer has to send more first. The
-    // handshake has the stall limit from its first step for its deadline.
+    // handshake has the stall limit from its first step for its deadline. The socket no longer blocks then: a
+    // transfer through the session waits for it, as long as the timeout allows.
     Handshake ContinueAcceptTls(TlsContext& context);
     bool ConnectTls(TlsContext& context);
-    void DropTls() { tls_.Reset(); }
+    void DropTls();
     bool has_tls() const { return static_cast<bool>(tls_); }
-    // Whether the TLS session holds bytes that it has read and not passed on.
-    bool has_pending_input() const { return tls_ && SSL_has_pending(tls_.get()); }
+    // Whether the TLS session holds bytes that it has read and decrypted, and not passed on.
+    bool has_pending_input() const { return tls_ && SSL_pending(tls_.get()) > 0; }
     // Whether a receive would find something within the time, even if only the end of the stream. Asks the platform.
     bool IsReadable(std::chrono::milliseconds within = {}) const;
 
@@ -95,6 +99,10 @@ private:
     };
 
     bool AttachTls(TlsSession session);
+    // Through the session: waits where the socket doesn't, unless `later` takes note that the rest of a record is due.
+    size_t TransferTls(bool write, void* bytes, int size, bool* later = nullptr);
+    // For a socket that doesn't block: whether it became ready within the timeout.
+    bool AwaitReady(bool write) const;
 
     const UniqueSocket socket_;
     const Endpoint remote_;
@@ -102,6 +110,8 @@ private:
     bool is_listening_ = false;
     std::atomic<bool> interrupted_ = false;
     std::atomic<bool> limit_stalls_ = false;
+    std::atomic<LONG> timeout_ = 0;
+    bool blocks_ = true;
     // Of the clock, or 0 for none.
     std::atomic<Clock::rep> deadline_ = 0;
     std::atomic<Clock::rep> idle_since_ = 0;
