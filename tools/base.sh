@@ -45,6 +45,11 @@ debian_archives() {
         grep -E ' bookworm(-updates|-security)?$' | sort -u
 }
 
+# The same archives' suites of Debian 13, as "address suite" lines.
+debian13_archives() {
+    debian_archives | sed -E 's/ bookworm(-updates|-security)?$/ trixie\1/'
+}
+
 # apt with the sources, lists and cache of the folder $apt_folder alone, so that the system's set-up stays as it is;
 # apt still checks the signed hashes. Further options may come before the command.
 private_apt() {

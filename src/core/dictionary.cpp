@@ -19,18 +19,21 @@ const DispatchMap CKivDictionary::kMembers = {
 void CKivDictionary::SetAt(std::wstring_view name, Variant value) {
     ScopedLock lock(lock_);
     std::swap(entries_.SetAt(name), value);
+    ++changes_;
 }
 
 void CKivDictionary::RemoveAt(std::wstring_view name) {
     NoCaseMap<>::Removed removed;
     ScopedLock lock(lock_);
     if (const auto* entry = entries_.Find(name)) removed = entries_.Remove(*entry);
+    ++changes_;
 }
 
 void CKivDictionary::Clear() {
     NoCaseMap<> removed;
     ScopedLock lock(lock_);
     std::swap(entries_, removed);
+    ++changes_;
 }
 
 std::optional<Variant> CKivDictionary::Lookup(std::wstring_view name) const {

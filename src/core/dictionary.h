@@ -35,6 +35,8 @@ public:
     }
     std::optional<NamedValue> GetAt(size_t position) const;
     std::vector<NamedValue> Snapshot() const;
+    // Grows with every change, so that what was made of the values can be known to be out of date.
+    uint64_t changes() const { return changes_; }
 
     Variant Item(const VARIANT& key) const;
     void SetItem(const VARIANT& key, const VARIANT& value);
@@ -55,6 +57,7 @@ private:
 
     mutable CriticalSection lock_;
     NoCaseMap<> entries_;
+    std::atomic<uint64_t> changes_ = 0;
     std::atomic<bool> read_only_ = false;
 };
 

@@ -39,6 +39,14 @@ HRESULT LongPathOf(const std::wstring& path, std::wstring* long_path) {
                       [&](wchar_t* buffer) { return GetLongPathNameW(path.c_str(), buffer, MAX_PATH); }, long_path);
 }
 
+std::wstring FoldedFileName(std::wstring_view name) {
+    std::wstring folded(name);
+    // Without linguistic casing the mapping is the file system's, one unit for one, whatever the user's language.
+    const int length = static_cast<int>(folded.size());
+    if (length > 0) LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, folded.data(), length, folded.data(), length);
+    return folded;
+}
+
 HRESULT CanonicalPathOf(const std::wstring& path, std::wstring* canonical_path) {
     std::wstring full;
     RETURN_IF_FAILED(FullPathOf(path, &full));
@@ -53,8 +61,7 @@ HRESULT CanonicalPathOf(const std::wstring& path, std::wstring* canonical_path) 
             break;
         }
     }
-    CharUpperBuffW(spelled.data(), static_cast<DWORD>(spelled.size()));
-    *canonical_path = std::move(spelled);
+    *canonical_path = FoldedFileName(spelled);
     return S_OK;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/simple_dictionary.h"
 
@@ -13,8 +16,18 @@ public:
     void AddFolder(std::wstring_view name, std::wstring_view path);
     void RemoveFolder(std::wstring_view name);
 
-    // The physical path of a name that lies inside a virtual folder, the innermost one; else empty text.
+    // The physical path of a name that lies inside a virtual folder, the innermost one; else empty text. Names compare
+    // as the file system compares them, so that every spelling of a name below the folder reaches the same file.
     std::wstring Resolve(std::wstring_view name) const;
+
+private:
+    using FoldedFolders = std::map<std::wstring, std::wstring, std::less<>>;
+
+    void RemoveSpellingsOf(std::wstring_view key);
+    // Made again after every change, which only the owner makes, and seldom.
+    void Refold();
+
+    Guarded<std::shared_ptr<const FoldedFolders>> folded_{std::make_shared<const FoldedFolders>()};
 };
 
 }  // namespace tavrix

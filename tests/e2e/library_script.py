@@ -61,7 +61,11 @@ def evaluate(app, expressions, setup=""):
 
 def check(app, cases, setup=""):
     """Asserts that each (expression, value) pair holds."""
-    values = evaluate(app, [expression for expression, _ in cases], setup)
+    assert_values(cases, evaluate(app, [expression for expression, _ in cases], setup))
+
+
+def assert_values(cases, values):
+    """Asserts that the expression of each (expression, value) pair gave the value that stands in the same place."""
     wrong = [
         f"{expression[:300]}\n    gave     {value!r:.300}\n    expected {expected!r:.300}"
         for (expression, expected), value in zip(cases, values, strict=True)

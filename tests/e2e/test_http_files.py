@@ -248,6 +248,7 @@ def test_refused_heads_close_the_connection(site):
     bare_cr = f"GET /a.txt HTTP/1.1\r\nConnection: close\r\nX: a\rContent-Length: {len(smuggled)}\r\n\r\n"
     for request, status in [
         (bare_cr + smuggled, 400),
+        ("GET /a.txt HTTP/1.0\r\r", 400),
         ("GET\r\n", 400),
         ("GET / HTTP/one\r\n\r\n", 400),
         (start + "Content-Length: -1\r\n\r\n", 400),
@@ -256,9 +257,12 @@ def test_refused_heads_close_the_connection(site):
         (start + "X: y\r\n" * 12_000, 400),
         (start + "Transfer-Encoding: chunked\r\n\r\nGET /a.txt HTTP/1.1\r\n\r\n", 411),
     ]:
+        began = time.monotonic()
         received = site.raw(request)
         assert re.findall(r"HTTP/1.1 (\d+)", received) == [str(status)], request[:60]
         assert "Connection: Close" in received
+        # At once, not when the head's time is up.
+        assert time.monotonic() - began < HEAD_DEADLINE / 3, request[:60]
     assert site.raw(start + "Host: cut sho", half_close=True) == ""
 
 

@@ -3,6 +3,7 @@
 import gzip
 import http.client
 import random
+import urllib.parse
 import zlib
 from datetime import timedelta
 from email.utils import parsedate_to_datetime
@@ -127,6 +128,22 @@ def test_server(site):
     )
     site.write("shop/map.asp", '<%= Server.MapPath("a/../b.txt") %>|<%= Server.MapPath("/c") %>')
     assert site.request("/shop/map.asp").text == f"{root}shop\\b.txt|{root}c"
+
+
+def test_map_path_never_leaves_the_application(site):
+    # A page that maps what a visitor names, to open it, opens nothing outside the application's folder.
+    application = windows_path(site.app.path) + "\\"
+    page = site.add_page('<%= Server.MapPath(Request("p")) %>')
+    for asked, mapped in [
+        ("../x", "x"),
+        ("../../../../../../x", "x"),
+        ("/../../x", "x"),
+        ("..\\..\\..\\windows\\win.ini", "windows\\win.ini"),
+        ("/..//..\\../", ""),
+        ("sub/../../../x", "x"),
+    ]:
+        answer = site.request(page + "?p=" + urllib.parse.quote(asked))
+        assert answer.text == application + mapped, asked
 
 
 def test_execute(site):
@@ -311,6 +328,17 @@ def test_no_text_can_split_a_header(site):
         Tavrix('server')('').AddHeader('n',@)
     """.split()
     check(site, {a.replace("@", text): "Header Error" for a in attempts for text in (r"'a\rb'", r"'a\nb'")})
+    # Nor can a cookie's path or domain carry attributes of their own.
+    attributes = [f"Response.Cookies('c').{name}='/; domain=.other.test'" for name in ("Path", "Domain")]
+    check(site, dict.fromkeys(attributes, "Header Error"))
+    # A name is one word: with a colon or a blank in it, a name from the query would write a header of its own.
+    names = ["Set-Cookie: admin=1; x", "X-A :", "X A", "", "X\x00"]
+    page = site.add_page('<% Response.AddHeader Request("n"), "v" %>')
+    for name in names:
+        answer = site.request(page + "?n=" + urllib.parse.quote(name))
+        assert (answer.status, answer.headers.get_all("Set-Cookie")) == (500, None), name
+        assert "Header Error" in answer.text, name
+    assert site.request(page + "?n=" + urllib.parse.quote("X-Tchars!#$%&'*+.^_`|~9")).headers["X-Tchars!#$%&'*+.^_`|~9"] == "v"
 
 
 def test_unbuffered_output(site):

@@ -8,8 +8,8 @@ from xml.etree import ElementTree
 
 import pytest
 
-from harness import DEADLINE, windows_path
-from web import Site, curl
+from harness import DEADLINE
+from web import Site, curl, short_name
 
 
 @pytest.fixture
@@ -21,12 +21,6 @@ def site(app):
 
 def files_in(folder):
     return {str(path.relative_to(folder)): path.read_bytes() for path in folder.rglob("*") if path.is_file()}
-
-
-def short_name(app, path):
-    """The 8.3 name by which Windows knows the file as well, as its "dir" shows it."""
-    listing = app.run("/c", "dir", "/x", "/a", windows_path(path.parent), exe="cmd").stdout
-    return re.search(rf" (\S+~\S+) {re.escape(path.name)}\r?$", listing, re.MULTILINE)[1]
 
 
 def test_a_round_of_changes(site):

@@ -7,7 +7,7 @@ import subprocess
 import textwrap
 from dataclasses import dataclass
 
-from harness import DEADLINE, free_port
+from harness import DEADLINE, free_port, windows_path
 
 MAIN = """
 var server = Tavrix.CreateObject("Tavrix.HttpServer");
@@ -122,3 +122,9 @@ class Site:
 def curl(*arguments):
     command = ["curl", "--silent", "--show-error", "--noproxy", "*", *map(str, arguments)]
     return subprocess.run(command, check=True, stdout=subprocess.PIPE, timeout=DEADLINE).stdout
+
+
+def short_name(app, path):
+    """The 8.3 name by which Windows knows the file as well, as its "dir" shows it."""
+    listing = app.run("/c", "dir", "/x", "/a", windows_path(path.parent), exe="cmd").stdout
+    return re.search(rf" (\S+~\S+) +{re.escape(path.name)}\r?$", listing, re.MULTILINE)[1]

@@ -1,5 +1,6 @@
 #include "server/http/folder_views.h"
 
+#include "server/http/events_files.h"
 #include "server/http/folder_documents.h"
 #include "server/http/url_text.h"
 #include "storage/files/file_time.h"
@@ -31,9 +32,24 @@ std::vector<FolderEntry> FindEntries(const std::wstring& pattern) {
     return entries;
 }
 
-bool IsShown(const FolderEntry& entry) {
-    return entry.name != L".." && (entry.attributes & FILE_ATTRIBUTE_HIDDEN) == 0;
-}
+// Whether an entry of the folder at `folder` on disk is shown. The events files are asked about only when one may be
+// among the entries.
+class ShownEntries {
+public:
+    ShownEntries(const CKivDictionary& hosts, std::wstring folder) : hosts_(hosts), folder_(std::move(folder)) {}
+
+    bool operator()(const FolderEntry& entry) {
+        if (entry.name == L".." || (entry.attributes & FILE_ATTRIBUTE_HIDDEN) != 0) return false;
+        if (entry.is_folder() || !EventsFiles::MayBeOne(Narrow(entry.name))) return true;
+        if (!events_files_) events_files_.emplace(hosts_);
+        return !events_files_->Reaches(folder_ + entry.name, /*as_folder=*/false);
+    }
+
+private:
+    const CKivDictionary& hosts_;
+    const std::wstring folder_;  // Ends with a backslash.
+    std::optional<EventsFiles> events_files_;
+};
 
 std::string EncodeAsUtf8(std::wstring_view text) {
     return UrlEncodeBytes(Narrow(text, CP_UTF8));
@@ -54,15 +70,16 @@ void BeginDocument(ResponseWriter& response, std::string_view content_type) {
 
 }  // namespace
 
-Outcome ListFolder(HttpExchange& exchange) {
+Outcome ListFolder(HttpExchange& exchange, const CKivDictionary& hosts) {
     const Route& route = exchange.route;
     const std::wstring folder = DiskPathOf(route.file_path);
     if (!IsFolderOnDisk(folder)) return std::nullopt;
     if (!route.site->enable_browse) return HttpStatus::kForbidden;
 
     std::vector<ListedEntry> listed;
+    ShownEntries is_shown(hosts, folder);
     for (const FolderEntry& entry : FindEntries(folder + L"*.*")) {
-        if (!IsShown(entry) || entry.name == L".") continue;
+        if (!is_shown(entry) || entry.name == L".") continue;
         listed.push_back(ToListedEntry(entry, EncodeUrlText(Narrow(entry.name))));
     }
     BeginDocument(exchange.response, "text/html");
@@ -72,7 +89,7 @@ Outcome ListFolder(HttpExchange& exchange) {
     return HttpStatus::kOk;
 }
 
-Outcome DescribeResource(HttpExchange& exchange) {
+Outcome DescribeResource(HttpExchange& exchange, const CKivDictionary& hosts) {
     if (!exchange.route.site->enable_browse) return HttpStatus::kForbidden;
     std::wstring path = DiskPathOf(exchange.route.file_path);
     if (path.ends_with(L'\\')) path.pop_back();
@@ -81,9 +98,14 @@ Outcome DescribeResource(HttpExchange& exchange) {
     if (found.empty()) return std::nullopt;
 
     std::vector<ListedEntry> listed;
+    ShownEntries is_shown(hosts, has_depth ? path + L'\\' : path.substr(0, path.rfind(L'\\') + 1));
     for (const FolderEntry& entry : found) {
         const bool is_itself = !has_depth || entry.name == L".";
-        if (IsShown(entry)) listed.push_back(ToListedEntry(entry, is_itself ? "" : EncodeAsUtf8(entry.name)));
+        if (!is_shown(entry)) {
+            if (!has_depth) return HttpStatus::kForbidden;
+            continue;
+        }
+        listed.push_back(ToListedEntry(entry, is_itself ? "" : EncodeAsUtf8(entry.name)));
     }
     std::string address = AddressOf(exchange);
     if (!address.ends_with('/') && (has_depth || found.front().is_folder())) address += '/';

@@ -5,6 +5,8 @@
 #include "core/path_builder.h"
 #include "core/thread_context.h"
 #include "host/script/script.h"
+#include "platform/file_path.h"
+#include "server/http/events_files.h"
 #include "server/http/http_exchange.h"
 #include "server/pages/application_events.h"
 #include "server/pages/random_letters.h"
@@ -50,6 +52,7 @@ CKivHttpHost::CKivHttpHost(std::wstring_view root) {
     auto settings = std::make_shared<SiteSettings>();
     settings->root = Narrow(RootedPath(root));
     settings->event_sink = settings->root + "\\global.wsc";
+    EventsFiles::NoteName(settings->event_sink);
     settings->browse_footer = "\r\n<small>Host by " + ProductLink() + "</small>\r\n";
     settings_.Set(std::move(settings));
     SetApplicationID(DrawRandomLetters(kApplicationIdLength));
@@ -85,6 +88,34 @@ std::vector<std::string> CKivHttpHost::EventSinksIn(const CKivDictionary& conten
         std::ranges::move(AllIn(*host->Contents()), std::back_inserter(pending));
     }
     return sinks;
+}
+
+std::pair<ComPtr<CKivHttpHost>, size_t> CKivHttpHost::FolderFor(std::wstring_view path) const {
+    const std::shared_ptr<const FolderKeys> folders = CurrentFolderKeys();
+    if (folders->keys.empty()) return {};
+    const std::wstring folded = FoldedFileName(path);
+    for (std::wstring_view prefix = folded;; prefix = prefix.substr(0, prefix.rfind(L'\\'))) {
+        if (const auto key = folders->keys.find(prefix); key != folders->keys.end()) {
+            if (auto folder = From(Contents()->Lookup(key->second).value_or(Variant()))) {
+                return {std::move(folder), prefix.size()};
+            }
+        }
+        if (prefix.empty()) return {};
+    }
+}
+
+// Made again after any change of the contents, which scripts may make at any time.
+std::shared_ptr<const CKivHttpHost::FolderKeys> CKivHttpHost::CurrentFolderKeys() const {
+    const uint64_t changes = Contents()->changes();
+    if (auto known = folder_keys_.Get(); known && known->changes == changes) return known;
+    auto made = std::make_shared<FolderKeys>();
+    made->changes = changes;
+    // Of keys that fold alike, the first stays, as in the contents.
+    for (const auto& [name, value] : Contents()->Snapshot()) {
+        if (From(value)) made->keys.try_emplace(FoldedFileName(name), name);
+    }
+    folder_keys_.Set(made);
+    return made;
 }
 
 void CKivHttpHost::StartApplication() {
@@ -174,6 +205,7 @@ void CKivHttpHost::SetApplication(const VARIANT& key, const VARIANT& value) {
 void CKivHttpHost::SetEventSink(const std::string& path) {
     const std::optional<std::string> file = ResolveScriptPath(path);
     if (!file) throw StatusError(Win32Status(ERROR_INVALID_NAME));
+    EventsFiles::NoteName(*file);
     SetSetting<&SiteSettings::event_sink>(*file);
 }
 

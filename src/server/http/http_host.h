@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     static std::vector<ComPtr<CKivHttpHost>> AllIn(const CKivDictionary& contents);
     // The events file of every host among the contents and of every folder below them, once each.
     static std::vector<std::string> EventSinksIn(const CKivDictionary& contents);
+
+    // The folder among the contents whose key is the longest that leads `path`, compared as file names are, and the
+    // length of that key; null and 0 without one. `path` is confined, as the keys of AddFolder are.
+    std::pair<ComPtr<CKivHttpHost>, size_t> FolderFor(std::wstring_view path) const;
 
     std::shared_ptr<const SiteSettings> settings() const { return settings_.Get(); }
     const ComPtr<CKivApplication>& application() const { return application_; }
@@ -78,6 +83,14 @@ private:
     void EndSession(CKivHttpSession& session);
     void SendSessionCookie(const CKivHttpSession& session, std::string_view id) const;
 
+    // The keys of the folders among the contents, folded, each with its own spelling.
+    struct FolderKeys {
+        uint64_t changes = 0;
+        std::map<std::wstring, std::wstring, std::less<>> keys;
+    };
+    std::shared_ptr<const FolderKeys> CurrentFolderKeys() const;
+
+    mutable Guarded<std::shared_ptr<const FolderKeys>> folder_keys_;
     CriticalSection settings_change_lock_;
     Guarded<std::shared_ptr<const SiteSettings>> settings_;
     std::atomic<LONG> session_timeout_ = 20;

@@ -1,10 +1,12 @@
 #include "server/http/request_handler.h"
 
 #include "core/paths.h"
+#include "server/http/events_files.h"
 #include "server/http/folder_views.h"
 #include "server/http/static_file.h"
 #include "server/http/webdav.h"
 #include "server/pages/page_runner.h"
+#include "storage/files/disk_source.h"
 
 namespace tavrix {
 namespace {
@@ -15,21 +17,29 @@ bool NamesExistingResource(HttpMethod method) {
            method == HttpMethod::kDelete;
 }
 
-Outcome ServeResource(HttpExchange& exchange) {
-    const std::string& path = exchange.route.file_path;
-    if (!exchange.route.site->enable_script || !IsScriptExtension(path)) return ServeStaticFile(exchange);
-    return IsWscExtension(path) ? HttpStatus::kForbidden : RunPage(exchange);
+// An events file holds the source of a host's script, whether or not its site runs scripts.
+bool IsEventsFile(const std::string& path, const CKivDictionary& hosts) {
+    return EventsFiles::MayBeOne(path) && EventsFiles(hosts).Reaches(PathOnDisk(Widen(path)), /*as_folder=*/false);
 }
 
-Outcome ServeDirectory(HttpExchange& exchange) {
+Outcome ServeResource(HttpExchange& exchange, const CKivDictionary& hosts) {
+    const std::string& path = exchange.route.file_path;
+    const ScriptKind kind = ScriptKindOf(path);
+    if (kind == ScriptKind::kEvents && exchange.route.site->enable_script) return HttpStatus::kForbidden;
+    if (IsEventsFile(path, hosts)) return HttpStatus::kForbidden;
+    if (kind == ScriptKind::kNone || !exchange.route.site->enable_script) return ServeStaticFile(exchange);
+    return RunPage(exchange, kind == ScriptKind::kPage);
+}
+
+Outcome ServeDirectory(HttpExchange& exchange, const CKivDictionary& hosts) {
     Route& route = exchange.route;
     for (const std::string& name : route.site->default_documents) {
         const std::optional<std::string> document = NormalizePath(route.file_path, name);
         if (!document) continue;
         const ScopedValue file_path(route.file_path, *document);
-        if (const Outcome outcome = ServeResource(exchange)) return outcome;
+        if (const Outcome outcome = ServeResource(exchange, hosts)) return outcome;
     }
-    return ListFolder(exchange);
+    return ListFolder(exchange, hosts);
 }
 
 Outcome Dispatch(HttpExchange& exchange, const CKivDictionary& hosts) {
@@ -37,9 +47,9 @@ Outcome Dispatch(HttpExchange& exchange, const CKivDictionary& hosts) {
     if (method == HttpMethod::kUnknown) return HttpStatus::kBadRequest;
     if (method == HttpMethod::kOptions) return AnswerOptions(exchange);
     if (exchange.route.file_path.empty()) return std::nullopt;
-    if (method == HttpMethod::kPropfind) return DescribeResource(exchange);
+    if (method == HttpMethod::kPropfind) return DescribeResource(exchange, hosts);
     if (!IsRetrieval(method)) return ChangeResource(exchange, hosts);
-    return exchange.route.names_directory() ? ServeDirectory(exchange) : ServeResource(exchange);
+    return exchange.route.names_directory() ? ServeDirectory(exchange, hosts) : ServeResource(exchange, hosts);
 }
 
 Outcome Follow(HttpExchange& exchange, const CKivDictionary& hosts, Route route) {

@@ -29,6 +29,12 @@ HttpMethod MethodNamed(std::string_view name) {
     return HttpMethod::kUnknown;
 }
 
+// A CR that anything but the line's end follows; a CR that came last may still be followed by its LF.
+bool HasLoneCarriageReturn(std::string_view line, size_t from) {
+    const size_t found = line.find('\r', from);
+    return found != std::string_view::npos && found + 1 < line.size();
+}
+
 bool IsVersion(std::string_view text) {
     return text.size() == 8 && StartsWithNoCase(text, "HTTP/") && text[6] == '.';
 }
@@ -50,10 +56,12 @@ size_t RequestHeadParser::Add(std::string_view bytes) {
         const size_t end = std::min(bytes.find('\n', taken), bytes.size());
         const bool has_end = end < bytes.size();
         const size_t next = has_end ? end + 1 : end;
+        // The byte before these may be a CR that waited to see what follows it.
+        const size_t checked = line_.empty() ? 0 : line_.size() - 1;
         line_ += bytes.substr(taken, end - taken);
         size_ += next - taken;
         taken = next;
-        if (size_ > kMaxHeadSize) {
+        if (size_ > kMaxHeadSize || HasLoneCarriageReturn(line_, checked)) {
             state_ = State::kMalformed;
         } else if (has_end) {
             std::string_view line = line_;
@@ -66,9 +74,7 @@ size_t RequestHeadParser::Add(std::string_view bytes) {
 }
 
 void RequestHeadParser::AddLine(std::string_view line) {
-    if (line.find('\r') != std::string_view::npos) {
-        state_ = State::kMalformed;
-    } else if (state_ == State::kFields) {
+    if (state_ == State::kFields) {
         state_ = line.empty() ? State::kComplete : ReadField(line);
     } else if (!line.empty()) {
         state_ = ReadRequestLine(line);

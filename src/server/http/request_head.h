@@ -70,8 +70,9 @@ public:
     };
 
     // Takes the bytes that have come, in pieces of any size, and answers how many of them are the head's: once it is
-    // complete or refused, the rest are not. A line ends with LF, or CR LF. A CR anywhere else is refused, since
-    // whoever passed the request on may have seen a line end there. Call only while WantsMore().
+    // complete or refused, the rest are not. A line ends with LF, or CR LF. A CR anywhere else is refused as soon as
+    // the byte after it comes, since whoever passed the request on may have seen a line end there. Call only while
+    // WantsMore().
     size_t Add(std::string_view bytes);
 
     bool WantsMore() const { return state_ == State::kRequestLine || state_ == State::kFields; }

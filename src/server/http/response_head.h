@@ -1,6 +1,7 @@
 // The status line and header lines of a response while they can still change. Free of Windows headers.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,16 @@ namespace tavrix {
 // Whether the text can stand in a header line without ending it.
 constexpr bool FitsOneLine(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+// Whether the text is a field name: one word of the characters that HTTP allows in a token, so that nothing in it can
+// end the name early.
+constexpr bool IsFieldName(std::string_view text) {
+    constexpr std::string_view kPunctuation = "!#$%&'*+-.^_`|~";
+    return !text.empty() && std::ranges::all_of(text, [&](char c) {
+        return ('0' <= c && c <= '9') || ('A' <= c && c <= 'Z') || ('a' <= c && c <= 'z') ||
+               kPunctuation.find(c) != std::string_view::npos;
+    });
 }
 
 // "name: value" with its line end.

@@ -9,7 +9,6 @@
 namespace tavrix {
 namespace {
 
-constexpr wchar_t kHeaderError[] = L"Header Error";
 // What the answer to HEAD says in place of the built-in page's length.
 constexpr uint64_t kNominalPageLength = 100;
 
@@ -54,7 +53,7 @@ void ResponseWriter::SetResponseHeader(std::string_view name, std::string_view v
 
 void ResponseWriter::AddRawHeader(std::string_view name, std::string_view value) {
     RequireOpenHeaders();
-    RequireHeaderText(name);
+    if (!IsFieldName(name)) throw DispatchError(kHeaderError);
     RequireHeaderText(value);
     head_.Add(name, value);
 }

@@ -10,6 +10,9 @@
 
 namespace tavrix {
 
+// What a script is told of a header that can't be written.
+inline constexpr wchar_t kHeaderError[] = L"Header Error";
+
 // Throws "Header Error" for text that would end its header line.
 void RequireHeaderText(std::string_view text);
 
@@ -31,7 +34,7 @@ public:
     void SetStatusText(std::string_view text);
     // One value for the name, or none if it is empty.
     void SetResponseHeader(std::string_view name, std::string_view value);
-    // One more line.
+    // One more line. "Header Error" unless the name is a field name and the value fits the line.
     void AddRawHeader(std::string_view name, std::string_view value);
     // Whole lines, which follow all others.
     void SetSiteHeaders(std::string lines) { site_headers_ = std::move(lines); }

@@ -43,13 +43,6 @@ std::optional<std::wstring> ConfineUrlPath(std::wstring_view decoded) {
     return path;
 }
 
-std::optional<std::wstring_view> PathBelow(std::wstring_view folder_key, std::wstring_view path) {
-    if (!StartsWithNoCase(path, folder_key)) return std::nullopt;
-    path.remove_prefix(folder_key.size());
-    if (!path.empty() && path.front() != L'\\') return std::nullopt;
-    return path;
-}
-
 std::string_view WithoutOrigin(std::string_view address) {
     for (const std::string_view scheme : {"http://", "https://"}) {
         const size_t slash = address.find('/', scheme.size());

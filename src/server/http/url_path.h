@@ -14,10 +14,6 @@ namespace tavrix {
 // form, a stream name, a wildcard, a control character or a device.
 std::optional<std::wstring> ConfineUrlPath(std::wstring_view decoded);
 
-// What follows `folder_key` in a confined path, or nothing unless the key is a run of whole leading segments. Case does
-// not count, and the empty key leads every path.
-std::optional<std::wstring_view> PathBelow(std::wstring_view folder_key, std::wstring_view path);
-
 // The path of an "http://" or "https://" address; any other text as it stands.
 std::string_view WithoutOrigin(std::string_view address);
 

@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "platform/file_path.h"
 #include "platform/windows_family.h"
+#include "server/http/events_files.h"
 #include "server/http/url_path.h"
 #include "server/http/url_text.h"
 #include "storage/files/disk_source.h"
@@ -27,40 +28,20 @@ bool Rename(const std::wstring& from, const std::wstring& to) {
     return CallNarrowOrWide(MoveFileA, MoveFileW, from.c_str(), to.c_str());
 }
 
-// The files that the server runs as the events of its hosts and folders, whatever a site allows, as CanonicalPathOf
-// spells them.
-std::vector<std::wstring> EventsFilesOf(const CKivDictionary& hosts) {
-    std::vector<std::wstring> files;
-    for (const std::string& sink : CKivHttpHost::EventSinksIn(hosts)) {
-        if (std::wstring file; SUCCEEDED(CanonicalPathOf(PathOnDisk(Widen(sink)), &file))) files.push_back(file);
-    }
-    return files;
-}
-
-// Whether a change of the file at `path`, in whatever spelling, reaches one of them; with `as_folder`, a folder that
-// holds one reaches it too.
-bool ReachesAny(const std::vector<std::wstring>& files, const std::wstring& path, bool as_folder) {
-    std::wstring changed;
-    if (FAILED(CanonicalPathOf(path, &changed))) return true;
-    if (changed.ends_with(L'\\')) changed.pop_back();
-    return std::ranges::any_of(files, [&](const std::wstring& file) {
-        return file == changed || (as_folder && file.starts_with(changed + L'\\'));
-    });
-}
-
 // What no site allows, as it would make the server run what a client wrote, or show a script's source: to make,
 // change, remove or copy out an events file, and to give a script a name that is served as text. COPY and MOVE, which
 // have a destination, may take a whole folder along.
 bool IsForbidden(const HttpExchange& exchange, const CKivDictionary& hosts, const std::string* destination) {
     const Route& route = exchange.route;
-    const std::vector<std::wstring> events_files = EventsFilesOf(hosts);
+    const EventsFiles events_files(hosts);
     const bool moves_folders = destination != nullptr;
-    if (ReachesAny(events_files, DiskPathOf(route.file_path), moves_folders)) return true;
+    if (events_files.Reaches(DiskPathOf(route.file_path), moves_folders)) return true;
     if (!destination) return false;
-    if (ReachesAny(events_files, DiskPathOf(*destination), moves_folders)) return true;
+    if (events_files.Reaches(DiskPathOf(*destination), moves_folders)) return true;
     const std::string_view name =
         std::string_view(route.file_path).substr(0, route.file_path.find_last_not_of('\\') + 1);
-    return route.site->enable_script && IsScriptExtension(name) && !IsScriptExtension(*destination);
+    return route.site->enable_script && ScriptKindOf(name) != ScriptKind::kNone &&
+           ScriptKindOf(*destination) == ScriptKind::kNone;
 }
 
 HRESULT StoreBody(RequestBody& body, CKivSafeFile& file) {
@@ -93,18 +74,23 @@ HttpStatus MakeFolder(const std::wstring& path) {
     return made ? HttpStatus::kCreated : HttpStatus::kConflict;
 }
 
-// Nothing unless it lies inside the folder that serves the request.
-std::optional<std::string> DestinationOf(const HttpExchange& exchange) {
+// Nothing unless it lies inside the folder that serves the request, whichever way it is spelled.
+std::optional<std::string> DestinationOf(const HttpExchange& exchange, const CKivDictionary& hosts) {
     const RequestHead& request = exchange.request;
+    const ComPtr<CKivHttpHost> host = FindHost(hosts, request.host_name);
+    if (!host) return std::nullopt;
     const UINT code_page = request.utf8_names ? CP_UTF8 : GetThreadCodePage();
-    const auto path = ConfineUrlPath(DecodeUrlText(WithoutOrigin(request.Field("Destination")), code_page));
-    const auto below_root = path ? PathBelow(exchange.route.folder_key, *path) : std::nullopt;
-    if (!below_root || IsRoot(*below_root)) return std::nullopt;
-    return FilePathBelow(exchange.route.site->root, *below_root);
+    const Route destination = ResolvePath(host, WithoutOrigin(request.Field("Destination")), code_page);
+    const Route& source = exchange.route;
+    if (destination.file_path.empty() || destination.serving != source.serving || NamesRoot(destination) ||
+        FoldedFileName(destination.folder_key) != FoldedFileName(source.folder_key)) {
+        return std::nullopt;
+    }
+    return destination.file_path;
 }
 
 HttpStatus CopyOrMove(const HttpExchange& exchange, const CKivDictionary& hosts, const std::wstring& source) {
-    const std::optional<std::string> destination = DestinationOf(exchange);
+    const std::optional<std::string> destination = DestinationOf(exchange, hosts);
     if (!destination || NamesRoot(exchange.route)) return HttpStatus::kConflict;
     if (IsForbidden(exchange, hosts, &*destination)) return HttpStatus::kForbidden;
     const std::wstring target = DiskPathOf(*destination);

@@ -12,9 +12,11 @@ std::string Encode(std::wstring_view text) {
     return EncodeUrlText(Narrow(text));
 }
 
+// A semicolon would end the attribute and begin another one.
 std::string AttributeText(BSTR text) {
     std::string narrow = Narrow(ViewOf(text));
     RequireHeaderText(narrow);
+    if (narrow.find(';') != std::string::npos) throw DispatchError(kHeaderError);
     return narrow;
 }
 

@@ -93,12 +93,11 @@ std::string CKivHttpContext::MapPath(const VARIANT& path) const {
         const std::string& file = exchange->route.file_path;
         base = file.substr(0, FindLastCharacter(file, '\\'));
     }
-    const std::string directory = Narrow(ApplicationDirectory());
-    const std::optional<std::string> mapped = NormalizePath(directory + base, name);
+    // Joined within the application's own files, so that ".." stops at the application's folder.
+    const std::optional<std::string> mapped = NormalizePath(base, name);
     if (!mapped) throw StatusError(Win32Status(ERROR_INVALID_NAME));
     if (mapped->empty()) return {};
-    // A path on a server begins with two backslashes, of which normalising keeps one.
-    return directory.starts_with("\\\\") ? "\\" + *mapped : mapped->substr(1);
+    return Narrow(ApplicationDirectory()) + mapped->substr(1);
 }
 
 void CKivHttpContext::Transfer(const VARIANT& path) {

@@ -64,10 +64,11 @@ Outcome RunLoaded(HttpExchange& exchange, CKivScript& script) {
 }  // namespace
 
 // Translating and running a page keeps a processor busy, but for the times it waits.
-Outcome RunPage(HttpExchange& exchange) {
+Outcome RunPage(HttpExchange& exchange, bool is_page) {
     const ProcessorGate::Pass pass = ProcessorGate::ForProcess().Enter();
     const SiteSettings& site = *exchange.route.site;
-    const ComPtr<CKivScript> script = MakeScriptFor(exchange.route.file_path, site.root, site.enable_session);
+    const ComPtr<CKivScript> script =
+        is_page ? MakeObject<CKivHttpScript>(site.root, site.enable_session) : MakeObject<CKivScript>();
     script->settings().enable_debug = site.enable_debug;
     if (!site.language.empty()) script->settings().language = site.language;
     const LONG loaded = script->Load(exchange.route.file_path);

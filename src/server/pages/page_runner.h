@@ -4,7 +4,8 @@
 
 namespace tavrix {
 
-// Runs the server page or plain script that the route names. Its output, or the file it chose, becomes the body.
-Outcome RunPage(HttpExchange& exchange);
+// Runs the server page, or else the plain script, that the route names. Its output, or the file it chose, becomes the
+// body.
+Outcome RunPage(HttpExchange& exchange, bool is_page);
 
 }  // namespace tavrix

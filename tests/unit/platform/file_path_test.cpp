@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/temp_file.h"
+#include "platform/unique_handle.h"
 
 namespace tavrix {
 namespace {
@@ -65,6 +66,31 @@ TEST_F(CanonicalPath, WhatDoesNotExistYetIsSpelledOutAsFarAsItsFoldersExist) {
     // Not the drive's current folder.
     const std::wstring root = base_.substr(0, base_.find(L'\\') + 1);
     EXPECT_EQ(Canonical(root + L"No Such Folder\\a"), root + L"NO SUCH FOLDER\\A");
+}
+
+// Two names fold alike exactly when the file system takes one for the other, beyond A to Z as well.
+TEST_F(CanonicalPath, NamesFoldAsTheFileSystemComparesThem) {
+    const std::pair<std::wstring_view, std::wstring_view> cases[] = {
+        {L"caf\u00e9", L"CAF\u00c9"},
+        {L"\u0101b\u0107", L"\u0100B\u0106"},
+        {L"\u03c3\u03c9", L"\u03a3\u03a9"},
+        {L"\u0436\u0443\u043a", L"\u0416\u0423\u041a"},
+        {L"stra\u00dfe", L"STRASSE"},
+        {L"\u0131x", L"IX"},
+        {L"\u017fx", L"SX"},
+        {L"\u212a", L"k"},
+        {L"\ufb01le", L"FILE"},
+    };
+    for (const auto& [stored, asked] : cases) {
+        const std::wstring file = folder_ + L"\\" + std::wstring(stored);
+        std::ofstream(file.c_str()) << "x";
+        const UniqueHandle opened(CreateFileW((folder_ + L"\\" + std::wstring(asked)).c_str(), GENERIC_READ,
+                                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_EQ(FoldedFileName(stored) == FoldedFileName(asked), bool(opened)) << std::wstring(asked);
+        EXPECT_EQ(FoldedFileName(stored).size(), stored.size());
+        RemoveFile(file);
+    }
+    EXPECT_EQ(FoldedFileName(L"caf\u00e9\\a.asp"), L"CAF\u00c9\\A.ASP");
 }
 
 }  // namespace

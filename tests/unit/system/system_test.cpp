@@ -94,6 +94,17 @@ TEST(FolderMap, ResolvesOnlyWhatLiesInsideAFolder) {
     }
 }
 
+// A name that the file system takes for the folder's must not lead past it to the application's own folder.
+TEST(FolderMap, NamesCompareAsTheFileSystemComparesThem) {
+    const auto folders = MakeObject<CKivFolderMap>();
+    folders->AddFolder(L"caf\u00e9", LR"(D:\store)");
+    folders->AddFolder(L"caf\u00e9\\inner", LR"(E:\inner)");
+    EXPECT_EQ(folders->Resolve(L"\\CAF\u00c9\\y.txt"), LR"(D:\store\y.txt)");
+    EXPECT_EQ(folders->Resolve(L"\\Caf\u00c9\\INNER\\y.txt"), LR"(E:\inner\y.txt)");
+    folders->RemoveFolder(L"CAF\u00c9\\inner");
+    EXPECT_EQ(folders->Resolve(L"\\caf\u00e9\\inner\\y.txt"), LR"(D:\store\inner\y.txt)");
+}
+
 TEST(IniFile, NameIsCutAtTheLastDotOfTheWholePath) {
     EXPECT_EQ(IniFile::PathFor(R"(C:\my.apps\run)"), R"(C:\my.ini)");
     EXPECT_EQ(IniFile::PathFor(R"(C:\apps\run)"), R"(C:\apps\run.ini)");

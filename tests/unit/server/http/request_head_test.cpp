@@ -92,6 +92,22 @@ TEST(RequestHead, EndsALineOnlyAtALineFeed) {
     }
 }
 
+// A client that ends its lines with CR alone would otherwise wait for a line feed that never comes.
+TEST(RequestHead, RefusesALoneCarriageReturnWithoutWaitingForALineFeed) {
+    const std::pair<std::string_view, State> cases[] = {
+        {"GET /a.txt HTTP/1.0\r\r", State::kMalformed},   {"GET /a.txt HTTP/1.0\rHost: x", State::kMalformed},
+        {"GET / HTTP/1.1\r\nX: a\rb", State::kMalformed}, {"\r\r", State::kMalformed},
+        {"GET / HTTP/1.1\r", State::kRequestLine},        {"GET / HTTP/1.1\r\nX: a\r", State::kFields},
+    };
+    for (const auto& [text, state] : cases) {
+        for (const size_t piece_size : {text.size(), size_t{1}}) {
+            RequestHeadParser parser;
+            Feed(parser, text, piece_size);
+            EXPECT_EQ(parser.state(), state) << text << " in pieces of " << piece_size;
+        }
+    }
+}
+
 TEST(RequestHead, KnowsWhetherARequestHasBegun) {
     const std::pair<std::string_view, bool> cases[] = {
         {"", false},

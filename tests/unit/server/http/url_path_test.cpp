@@ -29,11 +29,5 @@ TEST(UrlPath, RefusesWhatIsNoPlainName) {
     }
 }
 
-TEST(UrlPath, AFolderKeyEndsAtASegment) {
-    EXPECT_EQ(PathBelow(L"\\dav", L"\\DAV\\a"), L"\\a");
-    EXPECT_EQ(PathBelow(L"", L"\\a"), L"\\a");
-    EXPECT_FALSE(PathBelow(L"\\dav", L"\\david"));
-}
-
 }  // namespace
 }  // namespace tavrix
