@@ -416,6 +416,7 @@ def test_bytes_from_a_request_and_an_upload(site):
         Sub Show(b)
             Response.Write LBound(b) & "," & UBound(b) & "," & LenB(b) & "," & AscB(b) & "," & _
                 AscB(MidB(b, 3, 1)) & "," & LenB(MidB(b, 2)) & "," & b(1) & ";"
+            b(1) = b(1) + 32 : Response.Write b(1) & ";"
         End Sub
         If Request.QueryString("upload") = "" Then
             Show Request.BinaryRead(Request.TotalBytes)
@@ -427,7 +428,7 @@ def test_bytes_from_a_request_and_an_upload(site):
     %>"""
     path = site.add_page(page)
     answer = site.request(path, method="POST", body=b"ABCDE")
-    assert answer.text == "0,4,5,65,67,4,66;0,4,5,65,67,4,66;-1"
+    assert answer.text == "0,4,5,65,67,4,66;98;0,4,5,65,67,4,66;98;-1"
     boundary = "xyzzy"
     body = (
         f'--{boundary}\r\nContent-Disposition: form-data; name="f"; filename="a.bin"\r\n\r\nABCDE\r\n--{boundary}--\r\n'
@@ -435,7 +436,7 @@ def test_bytes_from_a_request_and_an_upload(site):
     answer = site.request(
         path + "?upload=1", method="POST", body=body.encode(), Content_Type=f"multipart/form-data; boundary={boundary}"
     )
-    assert answer.text == "0,4,5,65,67,4,66;0,4,5,65,67,4,66;-1"
+    assert answer.text == "0,4,5,65,67,4,66;98;0,4,5,65,67,4,66;98;-1"
 
 
 def test_loadpicture(app):

@@ -1,0 +1,215 @@
+"""VBScript's statements and run-time errors, as the language defines them, in the engine that the product runs.
+
+Each expected value is worked out from the language's rules and its own texts for its errors.
+"""
+
+import re
+from pathlib import Path
+
+from library_script import assert_values
+
+_SETUP = """
+Class Plain
+    Public Value
+End Class
+
+Function Twice(n)
+    Twice = 2 * n
+End Function
+
+Sub Walk(group)
+    Dim item
+    For Each item In group : Next
+End Sub
+
+Dim empty_value, nothing_value, dictionary, plain, text, unsized()
+Set nothing_value = Nothing
+Set dictionary = CreateObject("Scripting.Dictionary")
+Set plain = New Plain
+text = "abc"
+"""
+
+
+def run_statements(app, statements, setup=_SETUP, head=""):
+    """What Err says after each statement, "<number> <description>" or "0", each in a procedure of its own."""
+    procedures = "".join(
+        f"Sub Case{i}()\n    On Error Resume Next\n    {statement}\n"
+        "    Print Trim(Err.Number & \" \" & Err.Description)\nEnd Sub\n"
+        for i, statement in enumerate(statements)
+    )
+    calls = "".join(f"Case{i}\n" for i in range(len(statements)))
+    return app.vbs(head + setup + procedures + calls).lines
+
+
+def check_errors(app, cases, **options):
+    assert_values(cases, run_statements(app, [statement for statement, _ in cases], **options))
+
+
+def test_run_time_errors_have_their_numbers_and_descriptions(app):
+    check_errors(app, [
+        ("x = 1 / 0", "11 Division by zero"),
+        ("x = 7 \\ 0", "11 Division by zero"),
+        ("x = 7 Mod 0", "11 Division by zero"),
+        ("x = 1.5 / 0", "11 Division by zero"),
+        ("x = empty_value.Member", "424 Object required"),
+        ("x = text.Length", "424 Object required"),
+        ("nothing_value.Member = 1", "424 Object required"),
+        ("x = nothing_value.Member", "424 Object required"),
+        ("Set x = 1", "424 Object required"),
+        ("x = Twice(1, 2)", "450 Wrong number of arguments or invalid property assignment"),
+        ("Call Twice()", "450 Wrong number of arguments or invalid property assignment"),
+        ("Set x = New NoSuchClass", "506 Class not defined"),
+        ("x = NoSuchFunction(1)", "13 Type mismatch"),
+        ("Call NoSuchProcedure()", "13 Type mismatch"),
+        ("x = text(1)", "13 Type mismatch"),
+        ("x = unsized(0)", "9 Subscript out of range"),
+        ("x = Array(1, 2)(0, 0)", "9 Subscript out of range"),
+        ("Walk 5", "451 Object not a collection"),
+        ("x = dictionary.NoSuchMember", "438 Object doesn't support this property or method"),
+        ("x = plain", "438 Object doesn't support this property or method"),
+        ("x = CInt(40000)", "6 Overflow"),
+        ('x = "a" + 1', "13 Type mismatch"),
+        ("x = CStr(Null)", "94 Invalid use of Null"),
+        ("x = 1 / 4", "0"),
+    ])
+
+
+def test_undefined_variables_under_option_explicit(app):
+    check_errors(app, [
+        ("x = 1", "500 Variable is undefined"),
+        ("y = undeclared", "500 Variable is undefined"),
+        ("Dim z : z = NoSuchFunction(1)", "500 Variable is undefined"),
+        ("Dim declared : declared = 1", "0"),
+    ], head="Option Explicit\n", setup="")
+
+
+def test_an_error_that_ends_the_script_is_reported_with_its_text(app):
+    events = app.vbs("x = 1\ny = x / 0\n", allow_events=True).events
+    assert "Division by zero" in events and "Line: 2" in events
+
+
+def test_the_error_of_a_default_member_reaches_the_script(app):
+    assert app.vbs("""
+        Class Strict
+            Public Default Function Item(index)
+                If index > 1 Then Err.Raise 9
+                Item = "item " & index
+            End Function
+        End Class
+        Set d = CreateObject("Tavrix.Dictionary") : d.ArrayMode = True : d.Add "k", "v"
+        Set s = New Strict
+        On Error Resume Next
+        x = "kept" : x = d(9) : Print Err.Number & " " & x : Err.Clear
+        x = "kept" : x = s(9) : Print Err.Number & " " & x : Err.Clear
+        Print d(0) & " " & s(1) & " " & Err.Number
+        d 9 : Print Err.Number
+    """).lines == ["9 kept", "9 kept", "v item 1 0", "9"]
+
+
+def test_a_constant_is_known_throughout_its_scope(app):
+    assert app.vbs("""
+        Print Greeting & " " & Limit * 2
+        Print Describe()
+        Sub Outer()
+            Print Inner & " " & IsEmpty(Limit)
+            If True Then
+                Const Inner = "in a block"
+            End If
+        End Sub
+        Function Describe()
+            Describe = Local & " " & Limit & " " & Greeting
+            Const Local = "local", Limit = 5
+        End Function
+        Outer
+        Const Greeting = "hello", Limit = 21
+        Print Greeting
+    """).lines == ["hello 42", "local 5 hello", "in a block False", "hello"]
+
+
+def test_a_constant_above_its_line_under_option_explicit(app):
+    assert app.vbs("""
+        Option Explicit
+        Print Answer
+        Const Answer = 42
+    """).lines == ["42"]
+
+
+def test_assigning_to_the_elements_of_a_byte_array(app):
+    assert app.vbs("""
+        Function Hex8(value) : Hex8 = Tavrix.Encoding.HexEncode(value) : End Function
+        b = Tavrix.Encoding.StrToBin("abc", 1252) : kept = b
+        b(0) = 65 : b(2) = "7" : b(1) = 255.4
+        Print Hex8(b) & " " & Hex8(kept) & " " & TypeName(b(0)) & " " & b(0)
+        On Error Resume Next
+        b(1) = 256 : Print Err.Number & " " & b(1) : Err.Clear
+        b(1) = -1 : Print Err.Number : Err.Clear
+        b(1) = "x" : Print Err.Number : Err.Clear
+        b(3) = 1 : Print Err.Number : Err.Clear
+        b(0, 0) = 1 : Print Err.Number : Err.Clear
+        Print Hex8(b)
+    """).lines == ["41FF07 616263 Byte 65", "6 255", "6", "13", "9", "9", "41FF07"]
+
+
+def test_execute_declares_local_variables_and_reads_the_return_value(app):
+    assert app.vbs("""
+        Dim shared : shared = "global"
+        Sub Declares()
+            Execute "Dim shared : shared = ""local"" "
+            Execute "Dim grid(1) : grid(1) = shared"
+            Print shared & " " & grid(1)
+        End Sub
+        Function Total(n)
+            Total = n
+            Execute "Total = Total + 1"
+            Total = Eval("Total * 10")
+        End Function
+        Class Box
+            Property Get Size()
+                Size = 3
+                Execute "Size = Size + 4"
+            End Property
+        End Class
+        Declares
+        Print shared & " " & IsEmpty(grid)
+        Print Total(1)
+        Set b = New Box : Print b.Size
+    """).lines == ["local local", "global True", "20", "7"]
+
+
+def test_getref_keeps_no_memory_for_each_reference(app):
+    script = app.start_vbs("""
+        Function Add(a, b) : Add = a + b : End Function
+        Sub Take(count)
+            Dim i, f
+            For i = 1 To count : Set f = GetRef("Add") : Next
+            Print f(count, 1)
+        End Sub
+        Set files = CreateObject("Scripting.FileSystemObject")
+        Take 20000
+        Do Until files.FileExists("go") : Tavrix.Sleep 10 : Loop
+        Take 200000
+        Do Until files.FileExists("end") : Tavrix.Sleep 10 : Loop
+    """, timeout=120)
+    script.wait_for_line("20001")
+    before = resident_kb(script)
+    app.write("go", "")
+    script.wait_for_line("200001")
+    grown = resident_kb(script) - before
+    app.write("end", "")
+    script.wait()
+    # A reference that kept a hundred bytes would add about 20 MB.
+    assert grown < 4_000
+
+
+def resident_kb(process):
+    return int(re.search(r"VmRSS:\s+(\d+)", Path(f"/proc/{process.id}/status").read_text())[1])
+
+
+def test_join_and_filter_take_no_null_element(app):
+    check_errors(app, [
+        ('If Join(Array("a", Empty, 1), "-") <> "a--1" Then Err.Raise 1', "0"),
+        ('x = Join(Array("a", Null, "b"))', "13 Type mismatch"),
+        ('x = Join(Array(Null))', "13 Type mismatch"),
+        ('x = Filter(Array("ab", Null), "a")', "13 Type mismatch"),
+        ('If UBound(Filter(Array("ab", Empty), "a")) <> 0 Then Err.Raise 1', "0"),
+    ])
