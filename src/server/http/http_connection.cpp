@@ -27,18 +27,19 @@ Reading ReadHead(TcpChannel& channel, RequestHeadParser& parser) {
     return Reading::kDone;
 }
 
-// Takes what has come of the body, and answers whether all of it has. One that came with its head stays in the buffer.
+// Takes what has come of the body, up to what is taken in before the request is served, and answers whether that much
+// has come. What came with its head stays in the buffer.
 bool CollectBody(LineBuffer& buffer, PendingRequests::Request& request) {
-    const size_t length = request.head->content_length;
+    const size_t wanted = std::min<size_t>(request.head->content_length, PendingRequests::kBodyCollected);
     if (!request.body) {
-        if (buffer.available() >= length) return true;
-        request.body = MakeObject<CKivTempStream>(PendingRequests::kBodyInMemory);
+        if (buffer.available() >= wanted) return true;
+        request.body = MakeObject<CKivTempStream>(PendingRequests::kBodyCollected);
     }
-    const size_t count = std::min(buffer.available(), length - request.body_received);
+    const size_t count = std::min(buffer.available(), wanted - request.body_received);
     ThrowIfFailed(request.body->Write(buffer.unread().data(), static_cast<ULONG>(count), nullptr));
     buffer.Consume(count);
     request.body_received += count;
-    return request.body_received == length;
+    return request.body_received == wanted;
 }
 
 HttpStatus RefusalOf(State state) {
@@ -84,14 +85,14 @@ LONG CKivHttpConnection::RunJob(const Variant& job) {
     }
     if (was_pending) pending.Forget(*socket);
     if (request.body) ThrowIfFailed(request.body->Seek({}, STREAM_SEEK_SET, nullptr));
-    return Serve(socket, std::move(*request.head), std::move(request.body));
+    return Serve(socket, std::move(*request.head), {std::move(request.body), request.body_received});
 }
 
 void CKivHttpConnection::Abort() {
     if (const ComPtr<CKivScriptSite> page = worker_.page.Get()) page->Interrupt();
 }
 
-bool CKivHttpConnection::Serve(const ComPtr<CKivSocket>& socket, RequestHead request, ComPtr<IStream> body) {
+bool CKivHttpConnection::Serve(const ComPtr<CKivSocket>& socket, RequestHead request, ReceivedBody body) {
     worker_.max_form_size = server_.max_request_entity();
     HttpExchange exchange(worker_, *socket, std::move(request), std::move(body));
     HttpStatus status = HttpStatus::kInternalError;

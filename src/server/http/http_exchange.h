@@ -18,8 +18,8 @@ public:
         Guarded<ComPtr<CKivScriptSite>> page;  // For the thread that aborts it.
     };
 
-    // `received` is the whole body, when it didn't come with the head.
-    HttpExchange(Worker& serving, CKivSocket& connection, RequestHead head, ComPtr<IStream> received = nullptr)
+    // `received` is what was taken in of a body that didn't come with its head.
+    HttpExchange(Worker& serving, CKivSocket& connection, RequestHead head, ReceivedBody received = {})
         : worker(serving),
           socket(connection),
           request(std::move(head)),

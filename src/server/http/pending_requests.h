@@ -13,22 +13,24 @@ namespace tavrix {
 
 // The requests that have begun to arrive on one server's connections and are not whole yet: a head that has stopped
 // halfway, or a body that has not all come with its head. While a connection waits for the rest, what has come waits
-// here, so the connection can wait with the reader rather than in a worker, and a page never waits for its client's
-// body. A head has kDeadline from its first byte, however long the server's ConnectTimeout, and a body has it again
-// from each part of it that comes; then its connection is closed without an answer, wherever it waits. A connection
-// that is idle between requests has nothing here. Any thread may call.
+// here, so the connection can wait with the reader rather than in a worker, and a page never waits for a body of up to
+// kBodyCollected. A head has kDeadline from its first byte, however long the server's ConnectTimeout, and a body has it
+// again from each part of it that comes; then its connection is closed without an answer, wherever it waits. A
+// connection that is idle between requests has nothing here. Any thread may call.
 class PendingRequests : NonCopyable {
 public:
     using Clock = TcpChannel::Clock;
     static constexpr std::chrono::seconds kDeadline = TcpChannel::kStallLimit;
-    // So much of a body waits in memory, and the rest in a temporary file.
-    static constexpr uint32_t kBodyInMemory = 64 * 1024;
+    // So much of a body is taken in, in memory, before its request is served; a larger one is served then, and its
+    // page reads the rest as it comes. That bounds what a connection keeps here, and what the server writes anywhere
+    // for a body before it knows what the request wants.
+    static constexpr uint32_t kBodyCollected = 64 * 1024;
 
     struct Request {
         RequestHeadParser parser;
         std::optional<RequestHead> head;            // Once it is whole, and its body is awaited.
-        ComPtr<CKivTempStream> body;                // What has come of a body that didn't all come with its head.
-        size_t body_received = 0;                   // The size of that.
+        ComPtr<CKivTempStream> body;                // What has come of a body that didn't come with its head.
+        size_t body_received = 0;                   // The size of that, at most kBodyCollected.
         std::optional<Clock::time_point> deadline;  // None for a request that has only now begun, if at all.
     };
 

@@ -7,11 +7,17 @@
 
 namespace tavrix {
 
-// The part of a request's body that is still to be read: on the connection, or all of it in `received`. No reader
-// ever gets past its end.
+// What of a body was taken in before its request was served: the first `length` bytes, in `bytes`.
+struct ReceivedBody {
+    ComPtr<IStream> bytes;
+    size_t length = 0;
+};
+
+// The part of a request's body that is still to be read: what was received before, then the rest on the connection. No
+// reader ever gets past its end.
 class RequestBody : NonCopyable {
 public:
-    RequestBody(CKivSocket& socket, size_t length, ComPtr<IStream> received = nullptr)
+    RequestBody(CKivSocket& socket, size_t length, ReceivedBody received = {})
         : socket_(socket), received_(std::move(received)), unread_(length) {}
 
     size_t unread() const { return unread_; }
@@ -30,7 +36,7 @@ private:
     size_t ReadReceived(std::span<uint8_t> buffer);
 
     CKivSocket& socket_;
-    const ComPtr<IStream> received_;
+    ReceivedBody received_;  // Its length is what is left of it.
     size_t unread_;
     bool broke_off_ = false;
 };
