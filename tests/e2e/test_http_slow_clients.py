@@ -155,6 +155,29 @@ def test_stalled_bodies_and_clients_that_never_read_hold_no_worker_and_go_at_the
     assert clients.answer_time() < 1
 
 
+@pytest.mark.parametrize("tls", [False, True], ids=["plain", "tls"])
+def test_a_body_larger_than_what_is_taken_in_first_arrives_whole(app, tls):
+    """The first part of the body waits with the reader and the rest is read by the worker, in pieces of any size."""
+    site, certificate = tls_site(app, SETUP) if tls else (Site(app, SETUP).start(), None)
+    serve(site)
+    site.write("echo.asp", "<% Response.BinaryWrite Request.BinaryRead(Request.TotalBytes) %>")
+    clients = Clients(site, certificate)
+    body = os.urandom(300_000)
+    with clients.open() as connection:
+        connection.sendall(b"PUT /dav/stored HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n\r\n" % len(body))
+        for start in range(0, len(body), 50_000):
+            connection.sendall(body[start : start + 50_000])
+        answer = http.client.HTTPResponse(connection)
+        answer.begin()
+        assert answer.status == 201
+    assert (site.app.path / "store/stored").read_bytes() == body
+    with clients.open() as connection:
+        client = http.client.HTTPConnection("127.0.0.1", site.port)
+        client.sock = connection
+        client.request("POST", "/echo.asp", body, {"Content-Type": "application/octet-stream"})
+        assert client.getresponse().read() == body
+
+
 def half_client_hello():
     """The first half of what a TLS client sends first."""
     client = ssl.create_default_context().wrap_bio(ssl.MemoryBIO(), outgoing := ssl.MemoryBIO())
