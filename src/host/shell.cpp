@@ -6,6 +6,7 @@
 #include "host/desktop/machine.h"
 #include "host/desktop/programs.h"
 #include "host/script/script_site.h"
+#include "platform/terminal.h"
 #include "platform/windows_family.h"
 #include "system/version_resource.h"
 
@@ -58,8 +59,11 @@ void CKivShell::ReportError(const std::string& text, const std::string& caption)
 
 ComPtr<CKivConsole> CKivShell::Console() {
     ScopedLock lock(console_lock_);
-    if (!console_) {
-        AllocConsole();
+    if (console_) return console_;
+    if (const std::optional<Terminal> terminal = InheritedTerminal()) {
+        console_ = MakeObject<CKivConsole>(*terminal, Widen(SystemCaption()));
+    } else {
+        if (!AttachToLauncherConsole()) AllocConsole();
         SetConsoleTitleA(SystemCaption().c_str());
         console_ = MakeObject<CKivConsole>();
     }

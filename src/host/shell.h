@@ -24,7 +24,8 @@ public:
     // The code that Halt asked for.
     std::optional<DWORD> requested_exit_code() const { return exit_code_.Get(); }
 
-    // The process gets its console when this is first asked for.
+    // The process gets its console when this is first asked for: the terminal that it was started from under Wine, if
+    // any, and otherwise a console of its own.
     ComPtr<CKivConsole> Console();
     const ComPtr<CKivService>& Service() const { return service_; }
     const ComPtr<CKivArguments>& Arguments() const { return arguments_; }

@@ -15,17 +15,22 @@ A crash, a missed deadline, or event-log text that the test did not allow fails 
 """
 
 import contextlib
+import fcntl
 import json
 import os
+import pty
 import random
 import re
+import select
 import socket
 import subprocess
 import sys
+import termios
 import textwrap
 import time
 from pathlib import Path
 
+import pyte
 import pytest
 
 # A failure is shown at the line of the test, not at the ones in here.
@@ -125,10 +130,18 @@ class Wine:
         return _events_in((self.prefix / "wine.log").read_text(errors="replace"))
 
 
+def _control_terminal():
+    """Makes the standard input the controlling terminal of a new session, so that its Ctrl+C is a signal."""
+    os.setsid()
+    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+
 class Process:
     """A Windows program, running or ended."""
 
-    def __init__(self, app, argv, files, *, allow_events=False, timeout=DEADLINE, env=None, cwd=None, input=b""):
+    def __init__(
+        self, app, argv, files, *, allow_events=False, timeout=DEADLINE, env=None, cwd=None, input=b"", terminal=False
+    ):
         self._app = app
         self._allow_events = allow_events
         self._timeout = timeout
@@ -138,14 +151,21 @@ class Process:
         # Files rather than pipes, which Wine's background processes would hold open.
         stdin, self._stdout, self._stderr = (files.with_suffix(suffix) for suffix in (".in", ".out", ".err"))
         stdin.write_bytes(input)
-        with stdin.open("rb") as source, self._stdout.open("ab") as output, self._stderr.open("ab") as errors:
+        self._terminal, self._screen = None, b""
+        with contextlib.ExitStack() as files:
+            source, output = (files.enter_context(file.open(mode)) for file, mode in ((stdin, "rb"), (self._stdout, "ab")))
+            if terminal:
+                self._terminal, user_side = pty.openpty()
+                files.callback(os.close, user_side)
+                source = output = user_side
             self._process = subprocess.Popen(
                 [app.wine.env["WINE"], *(windows_path(a) if isinstance(a, Path) else str(a) for a in argv)],
                 env={**app.wine.env, **(env or {})},
                 cwd=cwd or app.path,
                 stdin=source,
                 stdout=output,
-                stderr=errors,
+                stderr=files.enter_context(self._stderr.open("ab")),
+                preexec_fn=_control_terminal if terminal else None,
             )
 
     @property
@@ -176,6 +196,28 @@ class Process:
     def stdout(self):
         """The standard output of a console program."""
         return self._stdout.read_text(errors="replace")
+
+    @property
+    def screen(self):
+        """What a process started with terminal=True has shown on its terminal: the lines down to the last one written,
+        without their trailing blanks, joined by "\\n"."""
+        self._read_terminal()
+        display = pyte.Screen(100, 200)
+        pyte.ByteStream(display).feed(self._screen)
+        lines = [line.rstrip() for line in display.display]
+        return "\n".join(lines[: display.cursor.y + 1])
+
+    def type(self, line):
+        """Types the line and Enter at the terminal, or "^C" alone."""
+        if self._app.arch == "x86" and self._app.wine.env["WINEARCH"] == "win64":
+            # Wine's launcher keeps the terminal, and its console takes the keys itself only once a read has begun.
+            self.wait_until(lambda: not termios.tcgetattr(self._terminal)[3] & termios.ICANON, "a read at the console")
+        os.write(self._terminal, b"\x03" if line == "^C" else line.encode() + b"\r")
+
+    def wait_for_screen(self, text):
+        """Waits until the terminal shows the text, and answers the screen up to its end."""
+        screen = self.wait_until(lambda: text in self.screen and self.screen, f"{text!r} on the terminal")
+        return screen[: screen.index(text) + len(text)]
 
     @property
     def log(self):
@@ -222,6 +264,17 @@ class Process:
         self._process.kill()
         self._process.wait()
         self._last_line = len(self._app.lines)
+        if self._terminal is not None:
+            self._read_terminal()
+            os.close(self._terminal)
+            self._terminal = None
+
+    def _read_terminal(self):
+        while self._terminal is not None and select.select([self._terminal], [], [], 0)[0]:
+            try:
+                self._screen += os.read(self._terminal, 4096)
+            except OSError:  # every other end of the terminal has been closed
+                return
 
     def _check_health(self):
         log = self.log
@@ -239,6 +292,7 @@ class Process:
             "event log": self.events,
             "printed": "\n".join(self.lines),
             "standard output": self.stdout,
+            "terminal": self._screen.decode(errors="replace"),
             "standard error": re.sub(_EVENT.pattern + "\n", "", self.log, flags=re.MULTILINE),
         }
         sections = (f"\n--- {title}\n{text[-4000:].rstrip()}" for title, text in details.items() if text)
@@ -249,7 +303,8 @@ class App:
     """An application folder, `path`, and the processes started in it.
 
     The methods that start a process take its arguments (a Path becomes a Windows path) and these options:
-    allow_events, timeout (seconds for each wait), env (added variables), cwd, input (bytes), exe (another program).
+    allow_events, timeout (seconds for each wait), env (added variables), cwd, input (bytes), exe (another program),
+    terminal (True: standard input and output are a new pseudo-terminal, as when started from a Unix shell).
     """
 
     def __init__(self, wine, folder):

@@ -116,3 +116,49 @@ def test_console_of_a_script(private_wine, app):
 def test_shell_ends_when_the_console_cannot_be_read(app):
     app.write_vbs("main.kiv", 'Shell.Command : Print "back"')
     assert app.run(app.exe, "main.kiv", exe=app.program("redirected.exe")).lines == ["back"]
+
+
+def test_console_at_a_terminal(app):
+    app.write("greet.kiv", 'Shell.Console.WriteLine "hi " & Shell.Arguments(2)')
+    script = app.start_vbs("""
+        Set console = Shell.Console
+        console.WriteText console.Caption & "|" & console.Handle & "|name: "
+        name = console.ReadLine
+        console.WriteLine "Hello, " & name & " (" & Len(name) & ")."
+        console.Caption = "Mine" : console.WriteLine console.Caption
+        Shell.Command
+        console.WriteLine "back"
+    """, terminal=True)
+    script.wait_for_screen("name:")
+    script.type("Ada  Lovelace")
+    script.wait_for_screen("#")
+    script.type("greet you")
+    script.wait_for_screen("hi you\n#")
+    script.type("exit")
+    assert script.wait().exit_code == 0
+    # What is typed is echoed.
+    assert script.screen.split("\n") == [
+        f"{CAPTION}|0|name: Ada  Lovelace",
+        *["Hello, Ada  Lovelace (13).", "Mine", CAPTION, ""],
+        *["#greet you", "hi you", "#exit", "back", ""],
+    ]
+
+
+def test_console_shell_at_a_terminal(interactive, app):
+    app.write("greet.kiv", 'Shell.Console.WriteLine "hi " & Shell.Arguments(2)')
+    app.write("spin.kiv", 'Shell.Console.WriteText "spinning"\nOn Error Resume Next : Do : Tavrix.Sleep 5 : Loop')
+    # Without a script, the application is the executable's folder.
+    shell = app.start(exe=app.write("tavrix.exe", app.exe.read_bytes()), terminal=True)
+    shell.wait_for_screen("#")
+    shell.type("greet you")
+    shell.wait_for_screen("hi you\n#")
+    shell.type("spin")
+    shell.wait_for_screen("spinning")
+    shell.type("^C")
+    shell.wait_until(lambda: "80004004" in shell.screen and shell.screen.endswith("\n\n#"), "the prompt again")
+    interrupted = shell.screen
+    shell.type("EXIT")
+    assert shell.wait().exit_code == 0
+    assert interrupted.startswith(f"{CAPTION}\n\n#greet you\nhi you\n#spin\nspinning")
+    assert "\nError Number: 80004004\nFile: \\spin.kiv\n" in interrupted
+    assert shell.screen == interrupted + "EXIT\n"
