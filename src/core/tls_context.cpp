@@ -95,6 +95,12 @@ TlsSession TlsContext::Accept(SOCKET socket) {
     return session;
 }
 
+TlsSession TlsContext::NewServerSession(SOCKET socket) {
+    TlsSession session = NewSession(socket);
+    if (session) SSL_set_accept_state(session.get());
+    return session;
+}
+
 TlsSession TlsContext::Connect(SOCKET socket, const std::string& host) {
     const auto forget = ForgetErrorsOnExit();
     TrustRoots();

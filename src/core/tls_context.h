@@ -29,6 +29,8 @@ public:
 
     // The two sides of the handshake, on a connected blocking socket. A failure answers no session.
     TlsSession Accept(SOCKET socket);
+    // A server's session over the socket that has yet to shake hands, for a handshake in steps; or none.
+    TlsSession NewServerSession(SOCKET socket);
     // The peer must have a certificate for `host`, a name or a dotted address, that leads to a root in the platform's
     // store or in the file that the environment variable SSL_CERT_FILE names.
     TlsSession Connect(SOCKET socket, const std::string& host);

@@ -61,6 +61,18 @@ def test_large_dictionary(app):
     """).lines == ["200000 400000"]
 
 
+def test_jscript_assigns_through_a_call(app):
+    # A put on the default member with the call's arguments, wherever the object is held.
+    assert app.js("""
+        var d = new ActiveXObject("Tavrix.Dictionary");
+        function local() { var e = d; e("l") = 2; e("l") *= 5; return e("l"); }
+        function count(n) { return n; }
+        d("k") = 7; d("k") += 1;
+        print([d("k"), local(), d.Count]);
+        attempt(function () { count(1) = 2; });
+    """).lines == ["8,10,2", "800A1390 Illegal assignment"]
+
+
 def test_queue_and_list(app):
     assert app.vbs("""
         Set q = CreateObject("Tavrix.Queue")

@@ -56,6 +56,16 @@ def test_members(app, language):
     assert app.js('var c = Tavrix.LoadObject("c.wsc"); c.Twice = 2; print(c.Twice + c.Plain);').lines == ["5"]
 
 
+def test_jscript_sees_missing_arguments_as_undefined(app):
+    write_component(app, "c.wsc", '<method name="Two"><parameter/><parameter/></method>', """
+        function Two(a, b) { return [typeof a, typeof b, b === undefined, b == null, "" + b].join(); }
+    """)
+    assert app.vbs('Set c = Tavrix.LoadObject("c.wsc") : Print c.Two(1) : Print c.Two()').lines == [
+        "number,undefined,true,true,undefined",
+        "undefined,undefined,true,true,undefined",
+    ]
+
+
 def test_reading_a_method_runs_it_only_where_functions_are_no_values(app):
     write_component(app, "js.wsc", '<method name="Act"/>', 'function Act() { print("ran"); }')
     write_component(app, "vbs.wsc", '<method name="Act"/>', "Function Act() : Act = 7 : End Function", "vbs")

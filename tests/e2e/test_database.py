@@ -25,6 +25,17 @@ def test_values_from_sqlite3(app):
     assert (app.path / "blob.bin").read_bytes() == b"\0\xffA"
 
 
+def test_jscript_reads_decimals(app):
+    # SQLite's integers beyond 2^53 come as decimals; JScript takes the nearest double.
+    sqlite3(app, "create table t(v); insert into t values (-9007199254740993), (123456789012345678)")
+    assert app.js("""
+        var db = new ActiveXObject("Tavrix.Database"); db.Open("data.db");
+        var rs = db.Execute("select v from t"), first = rs(0);
+        print([typeof first, first === -9007199254740992, first + 1 === -9007199254740991, first < 0]);
+        rs.MoveNext(); print(rs(0) / 2 === 61728394506172840);
+    """).lines == ["number,true,true,true", "true"]
+
+
 def test_update_binds_its_values(app):
     table = '"o\'dd ""t"'
     sqlite3(app, f"""create table {table} ("a]"");--", kept default 'default')""")

@@ -1,5 +1,6 @@
 """The HTTP client."""
 
+import base64
 import contextlib
 import http.server
 import random
@@ -32,6 +33,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def do_GET(self):
+        if self.path == "/login":
+            return self.log_in()
         if self.path == "/held":
             self.server.release.wait(DEADLINE)
         if self.path == "/release":
@@ -43,6 +46,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         else:
             self.answer(LARGE if self.path == "/large" else self.path.encode())
+
+    def log_in(self):
+        """Answers the credentials that came, after a Basic challenge for those that didn't."""
+        scheme, _, credentials = self.headers.get("Authorization", "").partition(" ")
+        if scheme == "Basic":
+            return self.answer(base64.b64decode(credentials))
+        self.send_response(401)
+        self.send_header("WWW-Authenticate", 'Basic realm="site"')
+        self.send_header("Content-Length", "6")
+        self.end_headers()
+        self.wfile.write(b"denied")
 
     def do_HEAD(self):
         self.answer(b"", 99)
@@ -126,6 +140,13 @@ def test_as_a_stream(app, url):
         stream.WriteText("first "); http.Send(coding.StrToBin("second"));
         print(stream.ReadText());
     """).lines == ["None first second"]
+
+
+def test_basic_credentials_with_and_without_a_password(app, url):
+    credentials = ['"user"', '"user", ""', '"user", "pw"']
+    opens = (f'http.Open("GET", "{url}/login", false, {given}); http.Send();' for given in credentials)
+    script = HTTP + "".join(f"{call} print([http.status, body()]);" for call in opens)
+    assert app.js(script + 'print("lives on");').lines == ["201,user:", "201,user:", "201,user:pw", "lives on"]
 
 
 def test_failures_are_errors(app, url):

@@ -81,3 +81,34 @@ def test_pipe_line_and_named_locks_between_workers(app):
         jobs.Item("writer") = near;
         jobs.Create("job.wsc"); jobs.Add(near); jobs.Add(far); jobs.Close();
     """).lines == ["1999000 false", "freed by the end of the job"]
+
+
+def test_stop_ends_a_loop_that_calls_nothing(app):
+    # Nothing but the engine itself can stop these, and a try block must not catch the interruption.
+    write_job(app, """
+        Tavrix.Item("running") = job;
+        if (job == "bare") for (;;) {}
+        if (job == "caught") for (;;) try { for (;;) {} } catch (e) {}
+    """)
+    assert app.js(START + """
+        function stops(job, how) {
+            jobs.Add(job);
+            until(function () { return Tavrix.Item("running") == job; });
+            var start = new Date();
+            how();
+            return new Date() - start < 1000;
+        }
+        jobs.MaxWorkers = 1; jobs.Create("job.wsc");
+        print(stops("bare", function () { jobs.Stop(); }));
+        print(stops("caught", function () { jobs.Stop(); }));
+        print(stops("bare", function () { jobs.AutoStop = true; jobs.Close(); }) + " " + jobs.Workers);
+    """).lines == ["true", "true", "true 0"]
+
+
+def test_a_job_assigns_through_a_call(app):
+    write_job(app, 'shared(job) = job + 1; shared("sum") += job;')
+    assert app.js(START + """
+        jobs.Item("sum") = 0; jobs.MaxWorkers = 1; jobs.Create("job.wsc");
+        for (var i = 1; i <= 3; ++i) jobs.Add(i);
+        jobs.Close(); print([jobs.Item(1), jobs.Item(3), jobs.Item("sum")]);
+    """).lines == ["2,4,6"]

@@ -1,7 +1,9 @@
 """Shell.Service: under the service manager, from the registry's lists, and at its tray icon."""
 
 import re
+import time
 
+from components import write_job
 from harness import free_port, wait_until, windows_path
 from web import curl
 
@@ -101,6 +103,27 @@ def test_stop_before_the_service_has_its_window(private_wine, app):
     control(app, "Slow", ".SendCommand 1")
     app.write("go", "")
     wait_for_lines(app, "start", "stop")
+
+
+def test_stop_ends_a_job_that_calls_nothing(private_wine, app):
+    # The job server's last release stops its running job.
+    write_job(app, 'print("busy"); for (var end = new Date().getTime() + 30000; new Date().getTime() < end;) {}')
+    app.write_js("main.kiv", """
+        var jobs;
+        function OnServiceStart() {
+            jobs = new ActiveXObject("Tavrix.JobServer"); jobs.AutoStop = true;
+            jobs.Create("job.wsc"); jobs.Add(1);
+        }
+        function OnServiceStop() { print("stop"); }
+        Shell.Service.RunService("Busy");
+        print("ended");
+    """)
+    app.run("main.kiv", "-install")
+    wait_for_lines(app, "busy")
+    start = time.monotonic()
+    app.run("main.kiv", "-stop")
+    assert time.monotonic() - start < 5
+    assert app.lines == ["busy", "stop", "ended"]
 
 
 def check_listed_program(app, type, key, word):

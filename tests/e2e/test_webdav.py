@@ -69,14 +69,26 @@ def test_a_put_that_fails_leaves_the_old_file(site):
     assert site.request("/dav/a").text == "old"
 
 
-def test_a_put_drafts_where_no_request_sees_it_and_leaves_nothing_if_the_process_dies(site):
+def test_a_put_whose_body_is_still_coming_shows_nowhere_and_leaves_nothing_if_the_process_dies(site):
     store = site.app.write("store/a", "old").parent
     with site.connect() as uploader:
         uploader.sendall(b"PUT /dav/a HTTP/1.1\r\nContent-Length: 10\r\n\r\n12345")
-        draft = wait_until(lambda: next((path for path in store.iterdir() if path.name != "a"), None), "the draft")
         listed = ElementTree.fromstring(site.request("/dav/", "PROPFIND", Depth="1").body)
         assert [href.text for href in listed.iter("{DAV:}href")] == [site.url + "/dav/", site.url + "/dav/a"]
         assert b"a</a>" in (listing := site.request("/dav/").body) and b"~" not in listing
+        assert os.listdir(store) == ["a"] and site.request("/dav/a").text == "old"
+        site.process.stop()
+    assert os.listdir(store) == ["a"] and (store / "a").read_text() == "old"
+
+
+def test_a_large_put_drafts_as_it_comes_where_no_request_sees_it_and_leaves_nothing_if_the_process_dies(site):
+    # Only the first 64 KB of a body are taken in before its request is served; the rest goes to the draft as it comes.
+    store = site.app.write("store/a", "old").parent
+    with site.connect() as uploader:
+        uploader.sendall(b"PUT /dav/a HTTP/1.1\r\nContent-Length: 100000\r\n\r\n" + b"x" * 70000)
+        draft = wait_until(lambda: next((path for path in store.iterdir() if path.name != "a"), None), "the draft")
+        listed = ElementTree.fromstring(site.request("/dav/", "PROPFIND", Depth="1").body)
+        assert [href.text for href in listed.iter("{DAV:}href")] == [site.url + "/dav/", site.url + "/dav/a"]
         assert [site.request(f"/dav/{name}").status for name in (draft.name, short_name(site.app, draft))] == [404] * 2
         site.process.stop()
     wait_until(lambda: os.listdir(store) == ["a"], "the draft's removal")

@@ -84,8 +84,11 @@ HINTERNET HttpExchange::Session() {
 
 std::shared_ptr<HttpExchange> HttpExchange::Open(const Target& target) {
     const UrlParts url = SplitUrl(target.url);
-    Handle connection(InternetConnectA(Session(), url.host.c_str(), url.port, OrNull(target.user),
-                                       OrNull(target.password), INTERNET_SERVICE_HTTP, 0, 0));
+    // A user without a password still has one, the empty one: the platform's client answers a challenge for a user
+    // from both, and fails inside when the password is missing.
+    const char* const password = target.user.empty() ? OrNull(target.password) : target.password.c_str();
+    Handle connection(InternetConnectA(Session(), url.host.c_str(), url.port, OrNull(target.user), password,
+                                       INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) throw StatusError(LastErrorStatus());
 
     auto exchange = std::make_shared<HttpExchange>();

@@ -47,7 +47,11 @@ void BodySender::SendNext(std::shared_ptr<SendJob> job) {
     if (bytes.empty()) return job->connection->Close();
 
     auto channel = job->connection->channel();
-    thread_.Send(std::move(channel), bytes, [this, job = std::move(job)](size_t count) {
+    if (!channel) return;
+    // A client that takes nothing for so long is let go.
+    channel->SetDeadline(TcpChannel::Clock::now() + TcpChannel::kStallLimit);
+    thread_.Send(channel, bytes, [this, job = std::move(job), channel](size_t count) {
+        channel->SetDeadline(std::nullopt);
         if (count == 0) return job->connection->Close();
         total_bytes_ += static_cast<LONG>(job->response.Advance(count));
         SendNext(job);

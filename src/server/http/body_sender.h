@@ -10,7 +10,8 @@
 namespace tavrix {
 
 // Writes the responses of one server. Those with a body leave plain connections through the "HTTPSender" thread, so
-// that a slow client holds no worker. Any thread may send.
+// that a slow client holds no worker. A client that takes no block of a response for TcpChannel::kStallLimit is let go.
+// Any thread may send.
 class BodySender : NonCopyable {
 public:
     using KeepConnection = std::function<void(ComPtr<CKivSocket>)>;

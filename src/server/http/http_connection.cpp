@@ -18,7 +18,8 @@ enum class Reading {
 // Waits for bytes only when none are buffered, so that a head that stops halfway does not hold the worker.
 Reading ReadHead(TcpChannel& channel, RequestHeadParser& parser) {
     LineBuffer& buffer = channel.buffer();
-    if (buffer.empty() && !channel.RefillBuffer()) return Reading::kEnded;
+    const auto refill = buffer.empty() ? channel.RefillBuffer() : TcpChannel::Refill::kSome;
+    if (refill == TcpChannel::Refill::kEnded) return Reading::kEnded;
     while (parser.WantsMore()) {
         if (buffer.empty()) return parser.has_begun() ? Reading::kPartial : Reading::kIdle;
         buffer.Consume(parser.Add(buffer.unread()));
@@ -26,42 +27,74 @@ Reading ReadHead(TcpChannel& channel, RequestHeadParser& parser) {
     return Reading::kDone;
 }
 
+// Takes what has come of the body, up to what is taken in before the request is served, and answers whether that much
+// has come. What came with its head stays in the buffer.
+bool CollectBody(LineBuffer& buffer, PendingRequests::Request& request) {
+    const size_t wanted = std::min<size_t>(request.head->content_length, PendingRequests::kBodyCollected);
+    if (!request.body) {
+        if (buffer.available() >= wanted) return true;
+        request.body = MakeObject<CKivTempStream>(PendingRequests::kBodyCollected);
+    }
+    const size_t count = std::min(buffer.available(), wanted - request.body_received);
+    ThrowIfFailed(request.body->Write(buffer.unread().data(), static_cast<ULONG>(count), nullptr));
+    buffer.Consume(count);
+    request.body_received += count;
+    return request.body_received == wanted;
+}
+
+HttpStatus RefusalOf(State state) {
+    return state == State::kLengthRequired ? HttpStatus::kLengthRequired : HttpStatus::kBadRequest;
+}
+
 }  // namespace
 
-// A head that stops halfway waits among the server's pending heads while its connection waits for the rest.
+// A request that has not all come waits among the server's pending requests while its connection waits for the rest.
 LONG CKivHttpConnection::RunJob(const Variant& job) {
     const ComPtr<CKivSocket> socket = CKivTcpServer::ConnectionOf(job);
     const auto channel = socket->channel();
     if (!channel) return false;
-    PendingHeads& pending = server_.pending_heads();
-    PendingHeads::Head head = pending.Resume(*socket);
-    const Reading reading = ReadHead(*channel, head.parser);
-    if (reading == Reading::kPartial) {
-        pending.Keep(socket, std::move(head));
+    channel->LimitStalls();
+    PendingRequests& pending = server_.pending_requests();
+    PendingRequests::Request request = pending.Resume(*socket);
+    const bool was_pending = request.deadline.has_value();
+    const bool awaits_body = request.head.has_value();
+    if (!awaits_body) {
+        const Reading reading = ReadHead(*channel, request.parser);
+        if (reading == Reading::kPartial) {
+            pending.Keep(socket, std::move(request));
+            return true;
+        }
+        if (reading != Reading::kDone || request.parser.state() != State::kComplete) {
+            if (was_pending) pending.Forget(*socket);
+            if (reading != Reading::kDone) return reading == Reading::kIdle;
+            return Refuse(socket, request.parser.TakeHead().method, RefusalOf(request.parser.state()));
+        }
+        request.head = request.parser.TakeHead();
+    }
+    // A client that has stopped sending may still listen, and is answered as if its body had ended there.
+    const auto refill = awaits_body && channel->buffer().empty() ? channel->RefillBuffer() : TcpChannel::Refill::kSome;
+    const bool ended = refill == TcpChannel::Refill::kEnded;
+    if (refill == TcpChannel::Refill::kLater) {
+        pending.Keep(socket, std::move(request));
         return true;
     }
-    if (head.deadline) pending.Forget(*socket);
-    if (reading == Reading::kIdle) return true;
-    if (reading == Reading::kEnded) return false;
-
-    RequestHeadParser& parser = head.parser;
-    switch (parser.state()) {
-        case State::kComplete:
-            return Serve(socket, parser.TakeHead());
-        case State::kLengthRequired:
-            return Refuse(socket, parser.TakeHead().method, HttpStatus::kLengthRequired);
-        default:
-            return Refuse(socket, parser.TakeHead().method, HttpStatus::kBadRequest);
+    if (!ended && !CollectBody(channel->buffer(), request)) {
+        request.deadline = PendingRequests::Clock::now() + PendingRequests::kDeadline;
+        pending.Keep(socket, std::move(request));
+        return true;
     }
+    if (was_pending) pending.Forget(*socket);
+    if (request.body) ThrowIfFailed(request.body->Seek({}, STREAM_SEEK_SET, nullptr));
+    return Serve(socket, std::move(*request.head), {std::move(request.body), request.body_received});
 }
 
 void CKivHttpConnection::Abort() {
     if (const ComPtr<CKivScriptSite> page = worker_.page.Get()) page->Interrupt();
 }
 
-bool CKivHttpConnection::Serve(const ComPtr<CKivSocket>& socket, RequestHead request) {
+bool CKivHttpConnection::Serve(const ComPtr<CKivSocket>& socket, RequestHead request, ReceivedBody body) {
     worker_.max_form_size = server_.max_request_entity();
-    HttpExchange exchange(worker_, *socket, std::move(request));
+    HttpExchange exchange(worker_, *socket, std::move(request), std::move(body));
     HttpStatus status = HttpStatus::kInternalError;
     try {
         status = HandleRequest(exchange, *server_.Contents());

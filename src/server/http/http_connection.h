@@ -17,7 +17,8 @@ public:
     void Abort() override;
 
 private:
-    bool Serve(const ComPtr<CKivSocket>& socket, RequestHead request);
+    // `body` is all of the request's body, or null when it is on the connection.
+    bool Serve(const ComPtr<CKivSocket>& socket, RequestHead request, ReceivedBody body);
     bool Refuse(const ComPtr<CKivSocket>& socket, HttpMethod method, HttpStatus status);
     bool SendResponse(HttpExchange& exchange, HttpStatus status);
 

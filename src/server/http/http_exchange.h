@@ -18,11 +18,12 @@ public:
         Guarded<ComPtr<CKivScriptSite>> page;  // For the thread that aborts it.
     };
 
-    HttpExchange(Worker& serving, CKivSocket& connection, RequestHead head)
+    // `received` is what was taken in of a body that didn't come with its head.
+    HttpExchange(Worker& serving, CKivSocket& connection, RequestHead head, ReceivedBody received = {})
         : worker(serving),
           socket(connection),
           request(std::move(head)),
-          body(socket, request.content_length),
+          body(socket, request.content_length, std::move(received)),
           response(socket, request, worker.clock->Snapshot()->text) {}
 
     const uint64_t serial = ++last_serial_;

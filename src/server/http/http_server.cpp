@@ -39,7 +39,7 @@ void CKivHttpServer::Start() {
 
 void CKivHttpServer::Tick(std::chrono::sys_seconds now) {
     CKivTcpServer::Tick(now);
-    pending_heads_.CloseLate(PendingHeads::Clock::now());
+    pending_requests_.CloseLate(PendingRequests::Clock::now());
     if (std::exchange(last_tick_, now) == now) return;
     for (const auto& host : CKivHttpHost::AllIn(*Contents())) host->ExpireSessions(now);
 }
@@ -51,7 +51,7 @@ std::unique_ptr<CKivWorker> CKivHttpServer::NewWorker() {
 void CKivHttpServer::OnClose() {
     CKivTcpServer::OnClose();
     sender_.Stop();
-    pending_heads_.Clear();
+    pending_requests_.Clear();
     for (const auto& host : CKivHttpHost::AllIn(*Contents())) host->EndApplication();
 }
 

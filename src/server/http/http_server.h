@@ -2,7 +2,7 @@
 
 #include "server/http/body_sender.h"
 #include "server/http/http_host.h"
-#include "server/http/pending_heads.h"
+#include "server/http/pending_requests.h"
 #include "server/net/tcp_server.h"
 
 namespace tavrix {
@@ -13,7 +13,7 @@ public:
     CKivHttpServer() { Contents()->SetReadOnly(); }
 
     BodySender& sender() { return sender_; }
-    PendingHeads& pending_heads() { return pending_heads_; }
+    PendingRequests& pending_requests() { return pending_requests_; }
     LONG max_request_entity() const { return max_request_entity_; }
 
     LONG Create(const std::string& address, LONG port);
@@ -28,12 +28,15 @@ private:
     const DispatchMap& members() const override { return kMembers; }
 
     void Tick(std::chrono::sys_seconds now) override;
+    // One whose body has stopped coming is answered all the same.
+    bool ServesAfterEnd(const CKivSocket& connection) override { return pending_requests_.AwaitsBody(connection); }
+    bool ClientSpeaksFirst() const override { return true; }
     std::unique_ptr<CKivWorker> NewWorker() override;
     void OnClose() override;
 
     std::atomic<LONG> max_request_entity_ = 0;
     std::chrono::sys_seconds last_tick_;
-    PendingHeads pending_heads_;
+    PendingRequests pending_requests_;
     BodySender sender_{[this](ComPtr<CKivSocket> connection) { KeepConnection(std::move(connection)); }};
 };
 

@@ -1,5 +1,7 @@
 #include "server/net/connection_table.h"
 
+#include <algorithm>
+
 namespace tavrix {
 
 bool ConnectionTable::Add(const std::shared_ptr<TcpChannel>& channel, LONG limit) {
@@ -17,8 +19,12 @@ bool ConnectionTable::Add(const std::shared_ptr<TcpChannel>& channel, LONG limit
 void ConnectionTable::Remove(const std::shared_ptr<TcpChannel>& channel) {
     ScopedLock lock(lock_);
     const auto entry = channels_.extract(channel);
+    if (entry) Forget(channel, entry.mapped());
+}
+
+void ConnectionTable::Forget(const std::shared_ptr<TcpChannel>& channel, bool counted) {
     const Ipv4Address address = channel->remote().address();
-    if (entry && entry.mapped() && --counts_[address] == 0) counts_.erase(address);
+    if (counted && --counts_[address] == 0) counts_.erase(address);
 }
 
 void ConnectionTable::InterruptAll() {
@@ -26,6 +32,43 @@ void ConnectionTable::InterruptAll() {
     for (const auto& [channel, counted] : channels_) channel->Interrupt();
     channels_.clear();
     counts_.clear();
+}
+
+// Interrupted outside the lock, since a completion on another thread may be waiting for it to remove its connection.
+void ConnectionTable::InterruptLate(TcpChannel::Clock::time_point now) {
+    std::vector<std::shared_ptr<TcpChannel>> late;
+    {
+        ScopedLock lock(lock_);
+        std::erase_if(channels_, [&](const auto& entry) {
+            if (!entry.first->IsLate(now)) return false;
+            late.push_back(entry.first);
+            Forget(entry.first, entry.second);
+            return true;
+        });
+    }
+    for (const auto& channel : late) channel->Interrupt();
+}
+
+void ConnectionTable::InterruptIdle(size_t most) {
+    using Idle = std::pair<TcpChannel::Clock::time_point, std::shared_ptr<TcpChannel>>;
+    std::vector<Idle> idle;
+    {
+        ScopedLock lock(lock_);
+        if (channels_.size() <= most) return;
+        for (const auto& [channel, counted] : channels_) {
+            if (const auto since = channel->idle_since()) idle.emplace_back(*since, channel);
+        }
+        const size_t count = std::min(idle.size(), channels_.size() - most);
+        std::ranges::partial_sort(idle, idle.begin() + count, {}, &Idle::first);
+        idle.resize(count);
+        for (const auto& [since, channel] : idle) Forget(channel, channels_.extract(channel).mapped());
+    }
+    for (const auto& [since, channel] : idle) channel->Interrupt();
+}
+
+size_t ConnectionTable::size() const {
+    ScopedLock lock(lock_);
+    return channels_.size();
 }
 
 }  // namespace tavrix

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/lock.h"
 #include "server/net/tcp_channel.h"
@@ -18,9 +19,19 @@ public:
 
     // Ends the I/O of all connections and forgets them.
     void InterruptAll();
+    // The same for those whose deadlines have passed.
+    void InterruptLate(TcpChannel::Clock::time_point now);
+    // The same for those that have waited for their peers longest, until no more than `most` are left, if enough of
+    // them are idle.
+    void InterruptIdle(size_t most);
+
+    size_t size() const;
 
 private:
-    CriticalSection lock_;
+    // The caller holds the lock.
+    void Forget(const std::shared_ptr<TcpChannel>& channel, bool counted);
+
+    mutable CriticalSection lock_;
     std::unordered_map<std::shared_ptr<TcpChannel>, bool /*counted*/> channels_;
     std::unordered_map<Ipv4Address, LONG> counts_;
 };

@@ -43,6 +43,10 @@ void IoThread::Receive(std::shared_ptr<TcpChannel> channel, std::span<uint8_t> b
     Queue({Direction::kReceive, std::move(channel), buffer, std::move(completion)});
 }
 
+void IoThread::AwaitInput(std::shared_ptr<TcpChannel> channel, Completion completion) {
+    Queue({Direction::kAwaitInput, std::move(channel), {}, std::move(completion)});
+}
+
 void IoThread::Send(std::shared_ptr<TcpChannel> channel, ByteSpan bytes, Completion completion) {
     Queue({Direction::kSend, std::move(channel), bytes, std::move(completion)});
 }
@@ -59,8 +63,9 @@ constexpr size_t kMostWatched = 64;
 // Milliseconds after which a watched receive gives its place up.
 constexpr ULONGLONG kLongWait = 1000;
 
+// A receive of no bytes completes when there are some, and takes none of them.
 void IoThread::StartTransfer(Request& request, bool may_watch) {
-    const bool receive = request.direction == Direction::kReceive;
+    const bool receive = request.direction != Direction::kSend;
     Watch& watch = receive ? receives_ : sends_;
     const bool watched = may_watch && watch.transfers.size() < kMostWatched;
     if (receive && may_watch && !watched) FreeOldestPlace();
@@ -70,6 +75,7 @@ void IoThread::StartTransfer(Request& request, bool may_watch) {
     Transfer& transfer = list.front();
     static_cast<WSAOVERLAPPED&>(transfer) = {};
     transfer.owner = this;
+    transfer.direction = request.direction;
     transfer.list = &list;
     transfer.place = list.begin();
     transfer.socket = INVALID_SOCKET;
@@ -78,7 +84,7 @@ void IoThread::StartTransfer(Request& request, bool may_watch) {
     transfer.completion = std::move(request.completion);
     transfer.started = GetTickCount64();
     transfer.giving_place_up = false;
-    if (!transfer.channel || transfer.channel->interrupted()) return Complete(transfer, 0);
+    if (!transfer.channel || transfer.channel->interrupted()) return Complete(transfer, false, 0);
 
     transfer.socket = transfer.channel->handle();
     WSABUF buffer{static_cast<ULONG>(std::min<size_t>(request.memory.size(), INT_MAX)),
@@ -93,15 +99,15 @@ void IoThread::StartTransfer(Request& request, bool may_watch) {
     DWORD flags = 0;
     const int result = receive ? WSARecv(transfer.socket, &buffer, 1, counted, &flags, &transfer, routine)
                                : WSASend(transfer.socket, &buffer, 1, counted, flags, &transfer, routine);
-    if (result == 0 && watched) return Complete(transfer, count);
-    if (result != 0 && WSAGetLastError() != WSA_IO_PENDING) Complete(transfer, 0);
+    if (result == 0 && watched) return Complete(transfer, true, count);
+    if (result != 0 && WSAGetLastError() != WSA_IO_PENDING) Complete(transfer, false, 0);
 }
 
 void IoThread::OnCompleted(DWORD error, DWORD count, WSAOVERLAPPED* overlapped, DWORD) {
     Transfer& transfer = *static_cast<Transfer*>(overlapped);
     IoThread& owner = *transfer.owner;
     owner.Awake();
-    owner.Complete(transfer, error == 0 ? count : 0);
+    owner.Complete(transfer, error == 0, count);
 }
 
 // True when any had completed.
@@ -115,13 +121,13 @@ bool IoThread::FinishWatched(Watch& watch) {
         const bool transferred = WSAGetOverlappedResult(transfer.socket, &transfer, &count, FALSE, &flags);
         if (!std::exchange(finished, true)) Awake();
         if (!transferred && transfer.giving_place_up && WSAGetLastError() == WSA_OPERATION_ABORTED && !stopping_) {
-            Request again{Direction::kReceive, std::move(transfer.channel), transfer.memory,
+            Request again{transfer.direction, std::move(transfer.channel), transfer.memory,
                           std::move(transfer.completion)};
             spare_transfers_.splice(spare_transfers_.begin(), watch.transfers, transfer.place);
             RunIsolated([&] { StartTransfer(again, false); });
             continue;
         }
-        Complete(transfer, transferred ? count : 0);
+        Complete(transfer, transferred, count);
     }
     return finished;
 }
@@ -140,7 +146,9 @@ void IoThread::Awake() {
     needs_waking_ = false;
 }
 
-void IoThread::Complete(Transfer& transfer, size_t count) {
+void IoThread::Complete(Transfer& transfer, bool succeeded, size_t count) {
+    if (!succeeded) count = 0;
+    if (succeeded && transfer.direction == Direction::kAwaitInput) count = 1;
     const Completion completion = std::move(transfer.completion);
     transfer.completion = nullptr;
     transfer.channel.reset();

@@ -38,10 +38,13 @@ public:
     void Post(Task task);
     // The memory must stay valid for as long as the completion exists.
     void Receive(std::shared_ptr<TcpChannel> channel, std::span<uint8_t> buffer, Completion completion);
+    // Waits until the connection has something to read, which it leaves there, and completes with 1; or with 0 when
+    // the wait fails. The end of the peer's stream counts as something to read.
+    void AwaitInput(std::shared_ptr<TcpChannel> channel, Completion completion);
     void Send(std::shared_ptr<TcpChannel> channel, ByteSpan bytes, Completion completion);
 
 private:
-    enum class Direction { kReceive, kSend };
+    enum class Direction { kReceive, kAwaitInput, kSend };
 
     struct Request {
         Direction direction;
@@ -52,6 +55,7 @@ private:
 
     struct Transfer : WSAOVERLAPPED {
         IoThread* owner;
+        Direction direction;
         std::list<Transfer>* list;
         std::list<Transfer>::iterator place;
         SOCKET socket;
@@ -81,7 +85,7 @@ private:
     void Wake();
     void Queue(Request request);
     void StartTransfer(Request& request, bool may_watch = true);
-    void Complete(Transfer& transfer, size_t count);
+    void Complete(Transfer& transfer, bool succeeded, size_t count);
 
     CriticalSection lock_;
     Event wake_;

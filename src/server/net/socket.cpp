@@ -108,9 +108,10 @@ LONG CKivSocket::Open(std::shared_ptr<TcpChannel> channel) {
     return 0;
 }
 
-ComPtr<CKivSocket> CKivSocket::AcceptConnection(const std::function<void()>& gate) {
+ComPtr<CKivSocket> CKivSocket::AcceptConnection(const std::function<void()>& gate,
+                                                const std::function<void()>& on_shortage) {
     const auto listening = channel();
-    while (auto arrived = listening ? listening->Accept() : nullptr) {
+    while (auto arrived = listening ? listening->Accept(on_shortage) : nullptr) {
         if (gate) gate();
         // Close waits for `listening` to be given up, so it finds whatever is added here.
         if (!accepted_.Add(arrived, connect_limit_)) continue;

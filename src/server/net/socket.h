@@ -45,13 +45,17 @@ public:
     bool WriteRaw(std::string_view text) { return WriteRaw(AsBytes(text)); }
 
     // Waits for a connection that the limit admits; null once this socket no longer listens. `gate` runs between a
-    // connection's arrival and its admission, and may wait.
-    ComPtr<CKivSocket> AcceptConnection(const std::function<void()>& gate = {});
+    // connection's arrival and its admission, and may wait; `on_shortage` when the platform has no room for the next.
+    ComPtr<CKivSocket> AcceptConnection(const std::function<void()>& gate = {},
+                                        const std::function<void()>& on_shortage = {});
     // Makes an open connection one of this listener's, outside the limit, in place of the listener it had. False for a
     // closed or a lent socket.
     bool Adopt(CKivSocket& connection);
     // The server's side of the handshake, unless there is a session already.
     bool AcceptTls(TlsContext& context);
+
+    // The live connections that this socket accepted or adopted.
+    ConnectionTable& connections() { return accepted_; }
 
     // Live connections for each remote address; 0 or less is no limit.
     LONG ConnectLimit() const { return connect_limit_; }

@@ -15,10 +15,13 @@ int TransferSize(size_t size) {
     return static_cast<int>(std::min<size_t>(size, INT_MAX));
 }
 
-size_t TlsTransferred(int result) {
-    if (result > 0) return result;
-    ERR_clear_error();
-    return 0;
+TcpChannel::Clock::rep Stored(std::optional<TcpChannel::Clock::time_point> time) {
+    return time ? std::max<TcpChannel::Clock::rep>(time->time_since_epoch().count(), 1) : 0;
+}
+
+std::optional<TcpChannel::Clock::time_point> Loaded(TcpChannel::Clock::rep stored) {
+    if (stored == 0) return std::nullopt;
+    return TcpChannel::Clock::time_point(TcpChannel::Clock::duration(stored));
 }
 
 }  // namespace
@@ -57,7 +60,7 @@ TcpChannel::~TcpChannel() {
     if (!interrupted_) shutdown(handle(), SD_BOTH);
 }
 
-std::shared_ptr<TcpChannel> TcpChannel::Accept() {
+std::shared_ptr<TcpChannel> TcpChannel::Accept(const std::function<void()>& on_shortage) {
     const ProcessorGate::Waiting waiting;
     while (is_listening_ && !interrupted_) {
         Endpoint remote;
@@ -65,9 +68,12 @@ std::shared_ptr<TcpChannel> TcpChannel::Accept() {
         UniqueSocket accepted(accept(handle(), remote.get(), &size));
         if (accepted) return std::make_shared<TcpChannel>(std::move(accepted), remote);
         const int error = WSAGetLastError();
-        if (error == WSAEINTR || error == WSAEINVAL || error == WSAENOTSOCK) break;
+        // Wine reports a lack of descriptors as WSAEINVAL, which otherwise means that the socket no longer listens.
+        const bool shortage = error == WSAEMFILE || error == WSAENOBUFS || (error == WSAEINVAL && !interrupted_);
+        if (error == WSAEINTR || error == WSAENOTSOCK || (error == WSAEINVAL && !shortage)) break;
         // A client that gave up affects no other, but a shortage of handles or memory lasts.
         const bool client_gave_up = error == WSAECONNRESET || error == WSAECONNABORTED || error == WSAENOTCONN;
+        if (shortage && on_shortage) on_shortage();
         if (!client_gave_up && !interrupted_) Sleep(kAcceptRetryMilliseconds);
     }
     return nullptr;
@@ -77,27 +83,89 @@ size_t TcpChannel::Receive(std::span<uint8_t> buffer) {
     if (interrupted_) return 0;
     const ProcessorGate::Waiting waiting;
     const int size = TransferSize(buffer.size());
-    if (tls_) return TlsTransferred(SSL_read(tls_.get(), buffer.data(), size));
+    if (tls_) return TransferTls(false, buffer.data(), size);
     return std::max(recv(handle(), reinterpret_cast<char*>(buffer.data()), size, 0), 0);
 }
 
-bool TcpChannel::RefillBuffer() {
-    const size_t count = Receive(buffer_.space());
+TcpChannel::Refill TcpChannel::RefillBuffer() {
+    if (interrupted_) return Refill::kEnded;
+    const StallLimit limit(*this);
+    const std::span<uint8_t> space = buffer_.space();
+    bool later = false;
+    size_t count = 0;
+    if (tls_) {
+        const ProcessorGate::Waiting waiting;
+        count = TransferTls(false, space.data(), TransferSize(space.size()), &later);
+    } else {
+        count = Receive(space);
+    }
     buffer_.SetReceived(count);
-    return count > 0;
+    return count > 0 ? Refill::kSome : later ? Refill::kLater : Refill::kEnded;
 }
 
 size_t TcpChannel::Send(ByteSpan bytes) {
     if (interrupted_) return 0;
     const ProcessorGate::Waiting waiting;
+    const StallLimit limit(*this);
     const int size = TransferSize(bytes.size());
-    if (tls_) return TlsTransferred(SSL_write(tls_.get(), bytes.data(), size));
+    if (tls_) return TransferTls(true, const_cast<uint8_t*>(bytes.data()), size);
     return std::max(send(handle(), AsText(bytes).data(), size, 0), 0);
+}
+
+size_t TcpChannel::TransferTls(bool write, void* bytes, int size, bool* later) {
+    for (;;) {
+        const int result = write ? SSL_write(tls_.get(), bytes, size) : SSL_read(tls_.get(), bytes, size);
+        if (result > 0) return result;
+        const int error = SSL_get_error(tls_.get(), result);
+        ERR_clear_error();
+        const bool wants_write = error == SSL_ERROR_WANT_WRITE;
+        if ((error != SSL_ERROR_WANT_READ && !wants_write) || interrupted_) return 0;
+        if (later && !wants_write) {
+            *later = true;
+            return 0;
+        }
+        if (!AwaitReady(wants_write)) return 0;
+    }
+}
+
+bool TcpChannel::AwaitReady(bool write) const {
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(handle(), &ready);
+    const LONG milliseconds = timeout_;
+    timeval limit{milliseconds / 1000, milliseconds % 1000 * 1000};
+    return select(0, write ? nullptr : &ready, write ? &ready : nullptr, nullptr,
+                  milliseconds > 0 ? &limit : nullptr) == 1;
+}
+
+void TcpChannel::DropTls() {
+    tls_.Reset();
+    u_long blocking = 0;
+    if (!blocks_ && ioctlsocket(handle(), FIONBIO, &blocking) == 0) blocks_ = true;
 }
 
 bool TcpChannel::AcceptTls(TlsContext& context) {
     const ProcessorGate::Waiting waiting;
     return has_tls() || AttachTls(context.Accept(handle()));
+}
+
+TcpChannel::Handshake TcpChannel::ContinueAcceptTls(TlsContext& context) {
+    if (tls_) return Handshake::kDone;
+    const ProcessorGate::Waiting waiting;
+    if (!handshake_) {
+        handshake_ = context.NewServerSession(handle());
+        u_long nonblocking = 1;
+        if (!handshake_ || ioctlsocket(handle(), FIONBIO, &nonblocking) != 0) return Handshake::kFailed;
+        SetDeadline(Clock::now() + kStallLimit);
+    }
+    blocks_ = false;
+    const int result = SSL_accept(handshake_.get());
+    const int error = SSL_get_error(handshake_.get(), result);
+    ERR_clear_error();
+    if (result != 1 && error == SSL_ERROR_WANT_READ) return Handshake::kWaiting;
+    SetDeadline(std::nullopt);
+    TlsSession session = std::move(handshake_);
+    return result == 1 && AttachTls(std::move(session)) ? Handshake::kDone : Handshake::kFailed;
 }
 
 bool TcpChannel::ConnectTls(TlsContext& context) {
@@ -114,8 +182,45 @@ bool TcpChannel::AttachTls(TlsSession session) {
 }
 
 void TcpChannel::SetTimeout(LONG milliseconds) {
+    timeout_ = milliseconds;
     socket_.SetOption(SOL_SOCKET, SO_SNDTIMEO, milliseconds);
     socket_.SetOption(SOL_SOCKET, SO_RCVTIMEO, milliseconds);
+}
+
+bool TcpChannel::IsReadable(std::chrono::milliseconds within) const {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(handle(), &readable);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(within);
+    timeval limit{static_cast<long>(seconds.count()),
+                  static_cast<long>(std::chrono::microseconds(within - seconds).count())};
+    return select(0, &readable, nullptr, nullptr, &limit) == 1;
+}
+
+TcpChannel::StallLimit::StallLimit(TcpChannel& channel)
+    : channel_(channel.limit_stalls_.load(std::memory_order_relaxed) ? &channel : nullptr) {
+    if (channel_) channel_->SetDeadline(Clock::now() + kStallLimit);
+}
+
+TcpChannel::StallLimit::~StallLimit() {
+    if (channel_) channel_->SetDeadline(std::nullopt);
+}
+
+void TcpChannel::SetDeadline(std::optional<Clock::time_point> deadline) {
+    deadline_ = Stored(deadline);
+}
+
+bool TcpChannel::IsLate(Clock::time_point now) const {
+    const auto deadline = Loaded(deadline_);
+    return deadline && *deadline <= now;
+}
+
+void TcpChannel::SetIdle(bool idle) {
+    idle_since_ = Stored(idle ? std::optional(Clock::now()) : std::nullopt);
+}
+
+std::optional<TcpChannel::Clock::time_point> TcpChannel::idle_since() const {
+    return Loaded(idle_since_);
 }
 
 // In this order: a transfer that starts too late to be cancelled fails on the shut socket.

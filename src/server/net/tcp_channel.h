@@ -1,8 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <optional>
 
 #include "core/line_buffer.h"
 #include "core/tls_context.h"
@@ -18,6 +22,12 @@ namespace tavrix {
 // may interrupt.
 class TcpChannel : NonCopyable {
 public:
+    using Clock = std::chrono::steady_clock;
+
+    // How long a peer may keep a server's handshake or send waiting, or its head or body unfinished, before the server
+    // lets the connection go.
+    static constexpr std::chrono::seconds kStallLimit{30};
+
     // These answer null on failure. An empty address listens on all interfaces.
     static std::shared_ptr<TcpChannel> Connect(const std::string& host, LONG port);
     static std::shared_ptr<TcpChannel> Listen(const std::string& address, LONG port);
@@ -26,22 +36,46 @@ public:
     explicit TcpChannel(UniqueSocket socket, Endpoint remote = {}, std::string host = {});
     ~TcpChannel();
 
-    // Waits for a connection; null when this channel doesn't listen or is interrupted.
-    std::shared_ptr<TcpChannel> Accept();
+    // Waits for a connection; null when this channel doesn't listen or is interrupted. `on_shortage` runs when the
+    // platform has no descriptor or buffer left for the next one, before it is tried again.
+    std::shared_ptr<TcpChannel> Accept(const std::function<void()>& on_shortage = {});
 
     // One transfer, through the TLS session if there is one. 0 means that the connection has ended.
     size_t Receive(std::span<uint8_t> buffer);
     size_t Send(ByteSpan bytes);
-    // One such receive into the empty buffer, which can be empty still. False when the connection has ended.
-    bool RefillBuffer();
+
+    enum class Refill { kSome, kLater, kEnded };
+    // One such receive into the empty buffer. A server's TLS session that has only part of a record answers kLater at
+    // once: the rest can be waited for without a thread.
+    Refill RefillBuffer();
 
     bool AcceptTls(TlsContext& context);
+    enum class Handshake { kDone, kWaiting, kFailed };
+    // The server's side of the handshake, in steps that never wait: kWaiting when the peer has to send more first. The
+    // handshake has the stall limit from its first step for its deadline. The socket no longer blocks then: a
+    // transfer through the session waits for it, as long as the timeout allows.
+    Handshake ContinueAcceptTls(TlsContext& context);
     bool ConnectTls(TlsContext& context);
-    void DropTls() { tls_.Reset(); }
+    void DropTls();
     bool has_tls() const { return static_cast<bool>(tls_); }
+    // Whether the TLS session holds bytes that it has read and decrypted, and not passed on.
+    bool has_pending_input() const { return tls_ && SSL_pending(tls_.get()) > 0; }
+    // Whether a receive would find something within the time, even if only the end of the stream. Asks the platform.
+    bool IsReadable(std::chrono::milliseconds within = {}) const;
 
     // Of blocking transfers, in milliseconds; 0 is none.
     void SetTimeout(LONG milliseconds);
+
+    // The time by which what the connection waits for has to be done, or nothing. The server that accepted it
+    // interrupts it once that has passed (ConnectionTable::InterruptLate). Any thread.
+    void SetDeadline(std::optional<Clock::time_point> deadline);
+    bool IsLate(Clock::time_point now) const;
+    // Gives each send and each refill of the buffer from now on the stall limit for its deadline.
+    void LimitStalls() { limit_stalls_.store(true, std::memory_order_relaxed); }
+
+    // Since when the connection has waited for its peer to say something; nothing while it doesn't. Any thread.
+    void SetIdle(bool idle);
+    std::optional<Clock::time_point> idle_since() const;
 
     // Ends the connection and makes every transfer on it fail, those in progress too. A thread that is just entering
     // Accept can miss it, so whoever closes a listener repeats it until no other share is left.
@@ -54,14 +88,35 @@ public:
     LineBuffer& buffer() { return buffer_; }
 
 private:
+    // A deadline for the transfer in its scope, where the channel's stalls are limited.
+    class StallLimit : NonCopyable {
+    public:
+        explicit StallLimit(TcpChannel& channel);
+        ~StallLimit();
+
+    private:
+        TcpChannel* const channel_;
+    };
+
     bool AttachTls(TlsSession session);
+    // Through the session: waits where the socket doesn't, unless `later` takes note that the rest of a record is due.
+    size_t TransferTls(bool write, void* bytes, int size, bool* later = nullptr);
+    // For a socket that doesn't block: whether it became ready within the timeout.
+    bool AwaitReady(bool write) const;
 
     const UniqueSocket socket_;
     const Endpoint remote_;
     const std::string host_;
     bool is_listening_ = false;
     std::atomic<bool> interrupted_ = false;
+    std::atomic<bool> limit_stalls_ = false;
+    std::atomic<LONG> timeout_ = 0;
+    bool blocks_ = true;
+    // Of the clock, or 0 for none.
+    std::atomic<Clock::rep> deadline_ = 0;
+    std::atomic<Clock::rep> idle_since_ = 0;
     TlsSession tls_;
+    TlsSession handshake_;  // While the socket doesn't block, for a handshake in steps.
     LineBuffer buffer_{/*capacity=*/4096};
 };
 

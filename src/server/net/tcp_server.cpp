@@ -98,7 +98,8 @@ void CKivTcpServer::RunListener() {
     ClaimCallingThread();
     for (bool listening = true; listening && WaitWhileHeld();) {
         RunIsolated([&] {
-            auto connection = listening_socket_->AcceptConnection([this] { WaitWhileHeld(); });
+            auto connection =
+                listening_socket_->AcceptConnection([this] { WaitWhileHeld(); }, [this] { OnShortage(); });
             listening = static_cast<bool>(connection);
             if (connection) Welcome(std::move(connection));
         });
@@ -115,7 +116,19 @@ bool CKivTcpServer::WaitWhileHeld() {
 
 void CKivTcpServer::Welcome(ComPtr<CKivSocket> connection) {
     if (const LONG timeout = connect_timeout_) connection->SetTimeout(timeout);
+    ShedIdleConnections();
     Route(std::move(connection), WorkerPool::WhenFull::kWait);
+}
+
+void CKivTcpServer::ShedIdleConnections() {
+    listening_socket_->connections().InterruptIdle(most_connections_);
+}
+
+// The platform's room, found out, is kept for good: what else of the process is open then will be again.
+void CKivTcpServer::OnShortage() {
+    const size_t open = listening_socket_->connections().size();
+    if (open < most_connections_) most_connections_ = open - open / 8;
+    ShedIdleConnections();
 }
 
 // If workers waited for a place in the queue, which only workers free, they could all wait for each other.
@@ -126,32 +139,69 @@ void CKivTcpServer::KeepConnection(ComPtr<CKivSocket> connection) {
 void CKivTcpServer::Route(ComPtr<CKivSocket> connection, WorkerPool::WhenFull when_full) {
     const auto channel = connection->channel();
     if (!channel || channel->interrupted()) return;
-    if (tls_enabled_ || channel->has_tls() || IsWindows9x() || !channel->buffer().empty()) {
+    if (IsWindows9x() || !channel->buffer().empty() || channel->has_pending_input()) {
         pool().Push(Variant(connection), when_full);
     } else {
         AwaitInput(std::move(connection), channel);
     }
 }
 
+// Bytes for a TLS session are left where they are, for the session to read itself.
 void CKivTcpServer::AwaitInput(ComPtr<CKivSocket> connection, const std::shared_ptr<TcpChannel>& channel) {
-    auto on_input = [this, connection = std::move(connection), channel](size_t count) {
-        if (count == 0) {
-            // A script that holds the socket may have connected it elsewhere since.
-            if (connection->channel() == channel) connection->Close();
+    const bool encrypted = tls_enabled_ || channel->has_tls();
+    auto on_input = [this, connection = std::move(connection), channel, encrypted](size_t count) {
+        channel->SetIdle(false);
+        // A script that holds the socket may have connected it elsewhere since.
+        const bool same = connection->channel() == channel;
+        if (count == 0 && !(same && !channel->interrupted() && ServesAfterEnd(*connection))) {
+            if (same) connection->Close();
             return;
         }
-        channel->buffer().SetReceived(count);
-        Route(connection, WorkerPool::WhenFull::kWait);
+        if (!encrypted && count > 0) channel->buffer().SetReceived(count);
+        pool().Push(Variant(connection), WorkerPool::WhenFull::kWait);
     };
+    channel->SetIdle(true);
+    if (encrypted) return reader_.AwaitInput(channel, std::move(on_input));
     reader_.Receive(channel, channel->buffer().space(), std::move(on_input));
 }
 
-bool CKivTcpServer::AcceptJob(const Variant& job) {
-    return !tls_enabled_ || ConnectionOf(job)->AcceptTls(tls_context_);
+void CKivTcpServer::Tick(std::chrono::sys_seconds now) {
+    CKivJobServer::Tick(now);
+    listening_socket_->connections().InterruptLate(TcpChannel::Clock::now());
 }
 
+// A handshake that stops halfway waits for the rest with the reader, as the connection did for its first bytes. On
+// Windows 9x, where nothing waits there, the worker waits for all of it.
+bool CKivTcpServer::AcceptJob(const Variant& job) {
+    const ComPtr<CKivSocket> connection = ConnectionOf(job);
+    const auto channel = connection->channel();
+    if (!tls_enabled_ || !channel || channel->has_tls()) return true;
+    if (IsWindows9x()) return channel->AcceptTls(tls_context_);
+    switch (channel->ContinueAcceptTls(tls_context_)) {
+        case TcpChannel::Handshake::kFailed:
+            return false;
+        case TcpChannel::Handshake::kWaiting:
+            KeepConnection(connection);
+            return false;
+        case TcpChannel::Handshake::kDone:
+            break;
+    }
+    if (!ClientSpeaksFirst() || channel->has_pending_input() || channel->IsReadable()) return true;
+    KeepConnection(connection);
+    return false;
+}
+
+// The next request of a busy TLS client comes sooner than the reader could pass it on, and costs the worker no more
+// calls than the reader would make.
 void CKivTcpServer::JobDone(const Variant& job, LONG result) {
-    if (result != 0) KeepConnection(ConnectionOf(job));
+    if (result == 0) return;
+    ComPtr<CKivSocket> connection = ConnectionOf(job);
+    const auto channel = connection->channel();
+    if (channel && channel->has_tls() && channel->buffer().empty() && !IsWindows9x() &&
+        channel->IsReadable(kNextRequestWait)) {
+        return pool().Push(Variant(connection), WorkerPool::WhenFull::kExceed);
+    }
+    KeepConnection(std::move(connection));
 }
 
 }  // namespace tavrix

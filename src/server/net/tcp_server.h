@@ -6,11 +6,19 @@
 
 namespace tavrix {
 
-// "Tavrix.TcpServer": a job server whose jobs are connections. The "TCPListener" thread accepts them. A plain one waits
-// with the "TCPReader" thread until it has sent something, and holds no worker meanwhile; one with TLS, and any on
-// Windows 9x, waits in a worker. A job's result other than 0 keeps the connection for another round.
+// "Tavrix.TcpServer": a job server whose jobs are connections. The "TCPListener" thread accepts them. Each waits with
+// the "TCPReader" thread until it has sent something, and holds no worker meanwhile; on Windows 9x it waits in a
+// worker. A job's result other than 0 keeps the connection for another round.
+//
+// A TLS handshake has until TcpChannel::kStallLimit after the first bytes. Connections that wait for their peers are
+// let go, those that have waited longest first, where there would be more than kMostConnections, or more than the
+// platform turned out to have room for, less an eighth for the rest of the process.
 class CKivTcpServer : public CKivJobServer {
 public:
+    static constexpr size_t kMostConnections = 10000;
+    // So long a worker waits for the next bytes of a kept TLS connection before it leaves them to the reader.
+    static constexpr std::chrono::milliseconds kNextRequestWait{10};
+
     // The socket that a job of this server carries.
     static ComPtr<CKivSocket> ConnectionOf(const Variant& job);
 
@@ -34,8 +42,15 @@ protected:
     static const DispatchMap kMembers;
     const DispatchMap& members() const override { return kMembers; }
 
+    // Also interrupts the connections whose deadlines have passed.
+    void Tick(std::chrono::sys_seconds now) override;
     bool AcceptJob(const Variant& job) override;
     void JobDone(const Variant& job, LONG result) override;
+    // Whether a connection whose peer has stopped sending is still served, rather than closed. On the reader's thread.
+    virtual bool ServesAfterEnd(const CKivSocket& /*connection*/) { return false; }
+    // Whether a job waits for the client's first words after a TLS handshake, as it does before. Otherwise the
+    // server may speak first.
+    virtual bool ClientSpeaksFirst() const { return false; }
     // Ends the I/O of every connection, overlapped transfers of other threads included.
     void OnClose() override;
 
@@ -47,6 +62,8 @@ private:
     void RunListener();
     bool WaitWhileHeld();
     void Welcome(ComPtr<CKivSocket> connection);
+    void ShedIdleConnections();
+    void OnShortage();
     void Route(ComPtr<CKivSocket> connection, WorkerPool::WhenFull when_full);
     void AwaitInput(ComPtr<CKivSocket> connection, const std::shared_ptr<TcpChannel>& channel);
 
@@ -54,6 +71,7 @@ private:
     TlsContext tls_context_;
     std::atomic<bool> tls_enabled_ = false;
     std::atomic<LONG> connect_timeout_ = 0;
+    std::atomic<size_t> most_connections_ = kMostConnections;
 
     mutable CriticalSection state_lock_;
     ConditionVariable listener_changed_;

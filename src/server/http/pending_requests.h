@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <unordered_map>
+
+#include "core/temp_stream.h"
+#include "server/http/request_head.h"
+#include "server/net/socket.h"
+
+namespace tavrix {
+
+// The requests that have begun to arrive on one server's connections and are not whole yet: a head that has stopped
+// halfway, or a body that has not all come with its head. While a connection waits for the rest, what has come waits
+// here, so the connection can wait with the reader rather than in a worker, and a page never waits for a body of up to
+// kBodyCollected. A head has kDeadline from its first byte, however long the server's ConnectTimeout, and a body has it
+// again from each part of it that comes; then its connection is closed without an answer, wherever it waits. A
+// connection that is idle between requests has nothing here. Any thread may call.
+class PendingRequests : NonCopyable {
+public:
+    using Clock = TcpChannel::Clock;
+    static constexpr std::chrono::seconds kDeadline = TcpChannel::kStallLimit;
+    // So much of a body is taken in, in memory, before its request is served; a larger one is served then, and its
+    // page reads the rest as it comes. That bounds what a connection keeps here, and what the server writes anywhere
+    // for a body before it knows what the request wants.
+    static constexpr uint32_t kBodyCollected = 64 * 1024;
+
+    struct Request {
+        RequestHeadParser parser;
+        std::optional<RequestHead> head;            // Once it is whole, and its body is awaited.
+        ComPtr<CKivTempStream> body;                // What has come of a body that didn't come with its head.
+        size_t body_received = 0;                   // The size of that, at most kBodyCollected.
+        std::optional<Clock::time_point> deadline;  // None for a request that has only now begun, if at all.
+    };
+
+    // The request that the connection has begun, or a new one. The connection's deadline holds on while the caller
+    // reads.
+    Request Resume(const CKivSocket& connection);
+    // Keeps a request that has begun until the connection brings more, or its deadline passes.
+    void Keep(ComPtr<CKivSocket> connection, Request request);
+    // For a request that is whole, refused, or ended with its connection.
+    void Forget(const CKivSocket& connection);
+    // Whether the connection's head is whole, and its body still coming.
+    bool AwaitsBody(const CKivSocket& connection);
+
+    // Closes the connections whose requests are late, and forgets those that closed otherwise.
+    void CloseLate(Clock::time_point now);
+    void Clear();
+
+private:
+    struct Entry {
+        ComPtr<CKivSocket> connection;
+        Clock::time_point deadline;
+        std::optional<Request> request;  // None while a worker reads on.
+    };
+
+    // Lets Resume pass the lock by when there are none. A connection's own entry is made before the connection is
+    // handed on, and the hand-over orders that for the next worker.
+    void NoteCount() { count_.store(entries_.size(), std::memory_order_release); }
+
+    CriticalSection lock_;
+    std::unordered_map<const CKivSocket*, Entry> entries_;
+    std::atomic<size_t> count_ = 0;
+};
+
+}  // namespace tavrix
