@@ -284,3 +284,47 @@ def test_a_for_each_header_that_fails_skips_the_loop_under_resume_next(app):
         For Each item In Array(1, 2) : n = n + item : Next
         Print n & " " & Err.Number
     """).lines == ["451 Object not a collection 0", "a 451 0", "b 451 0", "3 0"]
+
+
+_RESULTS_SETUP = """
+Class Holder
+    Public Function Tens(n) : Tens = Array(n, n * 10) : End Function
+End Class
+
+Function Letters() : Letters = Array("p", "q") : End Function
+Function Pair(n) : Pair = Array(n, n + 1) : End Function
+Function Nested() : Nested = Array(Array(1, 2), Array(3, 4)) : End Function
+
+Set holder = New Holder
+Set d = CreateObject("Tavrix.Dictionary") : d.Add "x", Array(7, 8)
+Set inner = CreateObject("Tavrix.Dictionary") : inner.Add "y", "deep"
+Set outer = CreateObject("Tavrix.Dictionary") : outer.Add "x", inner
+held = Nested()
+"""
+
+
+def test_indexing_what_a_call_returns(app):
+    cases = [
+        ('Split("a,b,c", ",")(1)', "b"),
+        ("Array(5, 6, 7)(2)", "7"),
+        ("Letters()(1)", "q"),
+        ("Pair(4)(1)", "5"),
+        ("holder.Tens(3)(1)", "30"),
+        ('d("x")(1)', "8"),
+        ('d.Item("x")(0)', "7"),
+        ('outer("x")("y")', "deep"),
+        ("Nested()(1)(0)", "3"),
+        ("held(1)(0)", "3"),
+        ('Split("a,b,c", ",")(0) & Split("a,b,c", ",")(2)', "ac"),
+        ("Pair(2)(1) * 10 + Pair(7)(0)", "37"),
+        ('UCase(Split("a,b", ",")(1))', "B"),
+        ('UBound(Split("a,b", ","))', "1"),
+        ("UBound(Nested()(1)) & TypeName(Nested()(0))", "1Variant()"),
+    ]
+    lines = app.vbs(_RESULTS_SETUP + "".join(f"Print {expression}\n" for expression, _ in cases)).lines
+    assert_values(cases, lines)
+    check_errors(app, [
+        ('x = Split("a,b", ",")(9)', "9 Subscript out of range"),
+        ('x = d("x")(2)', "9 Subscript out of range"),
+        ("x = Nested()(0)(5)", "9 Subscript out of range"),
+    ], setup=_RESULTS_SETUP)
