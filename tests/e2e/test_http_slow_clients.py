@@ -180,7 +180,8 @@ def test_a_body_larger_than_what_is_taken_in_first_arrives_whole(app, tls):
 
 def half_client_hello():
     """The first half of what a TLS client sends first."""
-    client = ssl.create_default_context().wrap_bio(ssl.MemoryBIO(), outgoing := ssl.MemoryBIO())
+    outgoing = ssl.MemoryBIO()
+    client = ssl.create_default_context().wrap_bio(ssl.MemoryBIO(), outgoing, server_hostname="localhost")
     with contextlib.suppress(ssl.SSLWantReadError):
         client.do_handshake()
     hello = outgoing.read()
