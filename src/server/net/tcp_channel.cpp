@@ -24,6 +24,20 @@ std::optional<TcpChannel::Clock::time_point> Loaded(TcpChannel::Clock::rep store
     return TcpChannel::Clock::time_point(TcpChannel::Clock::duration(stored));
 }
 
+// Whether the socket becomes ready to read, or to write, within the time; without one it waits as long as that takes.
+bool AwaitSocket(SOCKET socket, bool write, std::optional<std::chrono::milliseconds> within) {
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(socket, &ready);
+    timeval limit{};
+    if (within) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*within);
+        limit = {static_cast<long>(seconds.count()),
+                 static_cast<long>(std::chrono::microseconds(*within - seconds).count())};
+    }
+    return select(0, write ? nullptr : &ready, write ? &ready : nullptr, nullptr, within ? &limit : nullptr) == 1;
+}
+
 }  // namespace
 
 std::shared_ptr<TcpChannel> TcpChannel::Connect(const std::string& host, LONG port) {
@@ -129,13 +143,9 @@ size_t TcpChannel::TransferTls(bool write, void* bytes, int size, bool* later) {
 }
 
 bool TcpChannel::AwaitReady(bool write) const {
-    fd_set ready;
-    FD_ZERO(&ready);
-    FD_SET(handle(), &ready);
     const LONG milliseconds = timeout_;
-    timeval limit{milliseconds / 1000, milliseconds % 1000 * 1000};
-    return select(0, write ? nullptr : &ready, write ? &ready : nullptr, nullptr,
-                  milliseconds > 0 ? &limit : nullptr) == 1;
+    return AwaitSocket(handle(), write,
+                       milliseconds > 0 ? std::optional(std::chrono::milliseconds(milliseconds)) : std::nullopt);
 }
 
 void TcpChannel::DropTls() {
@@ -188,13 +198,7 @@ void TcpChannel::SetTimeout(LONG milliseconds) {
 }
 
 bool TcpChannel::IsReadable(std::chrono::milliseconds within) const {
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(handle(), &readable);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(within);
-    timeval limit{static_cast<long>(seconds.count()),
-                  static_cast<long>(std::chrono::microseconds(within - seconds).count())};
-    return select(0, &readable, nullptr, nullptr, &limit) == 1;
+    return AwaitSocket(handle(), /*write=*/false, within);
 }
 
 TcpChannel::StallLimit::StallLimit(TcpChannel& channel)

@@ -4,9 +4,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <string>
-
 #include <optional>
+#include <string>
 
 #include "core/line_buffer.h"
 #include "core/tls_context.h"
