@@ -60,7 +60,7 @@ void CKivHttpContext::Execute(const VARIANT& path) {
 }
 
 void CKivHttpContext::ExecuteScript(const std::string& path) {
-    const ComPtr<CKivScript> script = MakeScriptFor(path, root_, /*has_session=*/false);
+    const ComPtr<CKivScript> script = MakeScriptFor(IsAspExtension(path), root_, /*has_session=*/false);
     if (response_->nesting() >= kMaxNesting || script->Load(path) != 0) throw DispatchError(kExecuteFailed);
     {
         const CKivHttpResponse::ScriptScope running(*response_, *script);

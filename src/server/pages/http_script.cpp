@@ -66,8 +66,8 @@ void CKivHttpScript::ApplyDirective(std::string_view name, std::string_view valu
     }
 }
 
-ComPtr<CKivScript> MakeScriptFor(std::string_view path, const std::string& root, bool has_session) {
-    if (IsAspExtension(path)) return MakeObject<CKivHttpScript>(root, has_session);
+ComPtr<CKivScript> MakeScriptFor(bool is_page, const std::string& root, bool has_session) {
+    if (is_page) return MakeObject<CKivHttpScript>(root, has_session);
     return MakeObject<CKivScript>();
 }
 

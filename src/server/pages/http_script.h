@@ -32,7 +32,7 @@ private:
     std::vector<std::string> text_blocks_;
 };
 
-// A server page for a name that ends in ".asp", else a plain script. It is not loaded yet.
-ComPtr<CKivScript> MakeScriptFor(std::string_view path, const std::string& root, bool has_session);
+// A server page, else a plain script. It is not loaded yet.
+ComPtr<CKivScript> MakeScriptFor(bool is_page, const std::string& root, bool has_session);
 
 }  // namespace tavrix

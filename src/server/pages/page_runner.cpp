@@ -67,8 +67,7 @@ Outcome RunLoaded(HttpExchange& exchange, CKivScript& script) {
 Outcome RunPage(HttpExchange& exchange, bool is_page) {
     const ProcessorGate::Pass pass = ProcessorGate::ForProcess().Enter();
     const SiteSettings& site = *exchange.route.site;
-    const ComPtr<CKivScript> script =
-        is_page ? MakeObject<CKivHttpScript>(site.root, site.enable_session) : MakeObject<CKivScript>();
+    const ComPtr<CKivScript> script = MakeScriptFor(is_page, site.root, site.enable_session);
     script->settings().enable_debug = site.enable_debug;
     if (!site.language.empty()) script->settings().language = site.language;
     const LONG loaded = script->Load(exchange.route.file_path);
