@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 #include "platform/com_ptr.h"
 #include "platform/variant.h"
@@ -18,21 +19,20 @@ using ItemCount = std::function<size_t()>;
 // count, and with one it stops at the end, where an item added later is found.
 ComPtr<IUnknown> MakeEnumerator(ItemAtPosition item_at, ItemCount count = nullptr);
 
-// The same over a member of the collection: MakeEnumerator(this, &CKivExample::KeyAt).
-template <typename Collection, typename Member>
-ComPtr<IUnknown> MakeEnumerator(Collection* collection, Member item_at) {
-    return MakeEnumerator([owner = ComPtr(collection), item_at](size_t position) -> std::optional<Variant> {
-        return std::invoke(item_at, *owner, position);
-    });
-}
-
-// The same, stopping Skip at the count that another member answers.
-template <typename Collection, typename Member, typename CountMember>
-ComPtr<IUnknown> MakeEnumerator(Collection* collection, Member item_at, CountMember count) {
+// The same over a member of the collection: MakeEnumerator(this, &CKivExample::KeyAt), with Skip stopping at the count
+// that another member answers when one is given.
+template <typename Collection, typename Member, typename CountMember = std::nullptr_t>
+ComPtr<IUnknown> MakeEnumerator(Collection* collection, Member item_at, CountMember count = nullptr) {
     const ComPtr owner(collection);
-    return MakeEnumerator(
-        [owner, item_at](size_t position) -> std::optional<Variant> { return std::invoke(item_at, *owner, position); },
-        [owner, count] { return static_cast<size_t>(std::invoke(count, *owner)); });
+    ItemAtPosition items = [owner, item_at](size_t position) -> std::optional<Variant> {
+        return std::invoke(item_at, *owner, position);
+    };
+    if constexpr (std::is_null_pointer_v<CountMember>) {
+        return MakeEnumerator(std::move(items));
+    } else {
+        return MakeEnumerator(std::move(items),
+                              [owner, count] { return static_cast<size_t>(std::invoke(count, *owner)); });
+    }
 }
 
 }  // namespace tavrix
