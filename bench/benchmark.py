@@ -100,13 +100,24 @@ def measure_rates(site, bare_url):
         ("VBScript page", f"{site.url}/vbs.asp", "0.30"),
         ("JScript page", f"{site.url}/js.asp", "0.30"),
         ("page with new session and query", f"{site.url}/query.asp", ""),
+        ("  JScript page with a new session", f"{site.url}/session.asp", ""),
+        ("  JScript page opening the database", f"{site.url}/open.asp", ""),
+        ("  the same with a query", f"{site.url}/select.asp", ""),
         ("1 KB file over TLS", f"https://127.0.0.1:{site.tls_port}/small.txt", ""),
     ]
     show("connections", "".join(f"{count:>24}" for count in CONNECTIONS))
+    rates = {}
     for case, url, target in cases:
         results, _ = measure_case(site, bare_url, url)
+        rates[case] = [ours.rate for ours, _ in results]
         goal = target and f"at least {target} at 16 and 64; "
         show(case, cells(results), f"{goal}{scaling(results)}")
+    for case, over, under, target in (
+        ("1 KB file / VBScript page", "1 KB file", "VBScript page", "1.5"),
+        ("session and query / JScript page", "page with new session and query", "JScript page", "0.5"),
+    ):
+        ratios = "".join(f"{a / b:>24.2f}" for a, b in zip(rates[over], rates[under]))
+        show(case, ratios, f"at least {target} at 16 and 64")
 
     # Pages that wait must not hold up those that work, nor be held up by them.
     waiting_url = f"{site.url}/sleep.asp"

@@ -12,6 +12,7 @@ from peers import Certificate
 from web import Site, js_page
 
 OPEN_DATABASE = 'var db = Server.CreateObject("Tavrix.Database"); db.Open(Tavrix.MapPath("site.db"), 0);'
+QUERY = '"select text from notes where id = 0"'
 
 SETUP = """
     var db = Tavrix.CreateObject("Tavrix.Database");
@@ -36,7 +37,11 @@ FILES = {
     "large.bin": "x" * (8 << 20),
     "vbs.asp": NO_SESSION % "VBScript" + "<ul><% For i = 1 To 10 %><li><%= i * i %><% Next %></ul>",
     "js.asp": NO_SESSION % "JScript" + "<ul><% for (var i = 1; i <= 10; i++) { %><li><%= i * i %><% } %></ul>",
-    "query.asp": js_page(OPEN_DATABASE + 'Session("a") = 1; Response.Write(db.Execute("select text from notes where id = 0").Value(0))'),
+    # A real application's page, a session and a query, and the same taken apart.
+    "query.asp": js_page(f'{OPEN_DATABASE} Session("a") = 1; Response.Write(db.Execute({QUERY}).Value(0))'),
+    "session.asp": js_page('Session("a") = 1; Response.Write("first")'),
+    "open.asp": NO_SESSION % "JScript" + f'<% {OPEN_DATABASE} Response.Write("first") %>',
+    "select.asp": NO_SESSION % "JScript" + f"<% {OPEN_DATABASE} Response.Write(db.Execute({QUERY}).Value(0)) %>",
     "busy.asp": NO_SESSION % "JScript" + '<%= Tavrix("server").Workers - Tavrix("server").idleWorkers - 1 %>',
     "sleep.asp": NO_SESSION % "JScript" + f"<% Tavrix.Sleep({WAIT_MS}) %>slept",
 }
