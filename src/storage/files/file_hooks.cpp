@@ -122,6 +122,8 @@ HANDLE WINAPI HookedCreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURIT
 }
 
 void MaterializeForGood(const std::wstring& path) {
+    // A file on disk needs nothing, and asking for its attributes costs less than opening it.
+    if (CallNarrowOrWide(GetFileAttributesA, GetFileAttributesW, path.c_str()) != INVALID_FILE_ATTRIBUTES) return;
     const UniqueHandle file(CallNarrowOrWide(HookedCreateFileA, HookedCreateFileW, path.c_str(),
                                              GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
