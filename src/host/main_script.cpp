@@ -37,7 +37,8 @@ void LoadAndRun(const MainScript& main_script) {
         AddApplicationItems(*script);
         result = script->Run();
     }
-    if (result != 0) shell.ReportError(script->failure().Report(), SystemCaption());
+    // Quit's code is the script's own answer, and no failure.
+    if (result != 0 && !script->failure().empty()) shell.ReportError(script->failure().Report(), SystemCaption());
 }
 
 }  // namespace
