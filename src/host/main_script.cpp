@@ -2,6 +2,7 @@
 
 #include "core/thread_storage.h"
 #include "host/console_shell.h"
+#include "host/script/script_interrupter.h"
 #include "host/shell.h"
 #include "platform/thread.h"
 #include "platform/windows_family.h"
@@ -10,6 +11,8 @@
 
 namespace tavrix {
 namespace {
+
+ScriptInterrupter running_main_script;
 
 ComPtr<CKivSystem> StartSystem(SystemServices& services) {
     SetCurrentSystem(nullptr);
@@ -35,6 +38,8 @@ void LoadAndRun(const MainScript& main_script) {
     }
     if (result == 0) {
         AddApplicationItems(*script);
+        const ComPtr<CKivScriptSite> site = script->site();
+        const ScriptInterrupter::Scope interruptible(running_main_script, site.get());
         result = script->Run();
     }
     // Quit's code is the script's own answer, and no failure.
@@ -46,6 +51,10 @@ void LoadAndRun(const MainScript& main_script) {
 void AddApplicationItems(CKivScript& script) {
     script.AddNameItem(L"Shell", CKivShell::Instance().dispatch());
     script.AddNameItem(L"Tavrix", CurrentSystem().get());
+}
+
+void InterruptMainScript() {
+    running_main_script.Interrupt();
 }
 
 void RunMainScript(const MainScript& main_script, SystemServices& services) {
