@@ -15,6 +15,8 @@ namespace tavrix {
 struct Terminal {
     HANDLE input;
     HANDLE output;
+    // Of the character set that the Unix locale of the environment gives the terminal; 0 when it names none.
+    UINT code_page = 0;
 };
 
 std::optional<Terminal> InheritedTerminal();

@@ -1,5 +1,7 @@
 """The Shell object, its dialogs, and the console shell. Helper programs play the user."""
 
+import pytest
+
 from harness import windows_path
 from packages import Package
 
@@ -142,6 +144,22 @@ def test_console_at_a_terminal(app):
         *["Hello, Ada  Lovelace (13).", "Mine", CAPTION, ""],
         *["#greet you", "hi you", "#exit", "back", ""],
     ]
+
+
+@pytest.mark.parametrize("variables", [{"LANG": "C.UTF-8"}, {"LANG": "C", "LC_ALL": "en_US.utf8"}])
+def test_console_speaks_the_character_set_of_the_terminal(app, variables):
+    script = app.start_vbs("""
+        Set console = Shell.Console
+        console.WriteLine "café € " & ChrW(20320)
+        name = console.ReadLine
+        console.WriteLine name & " " & Len(name)
+        console.CodePage = 1252 : console.WriteLine "é"
+    """, terminal=True, env=variables)
+    script.wait_for_screen("你")
+    script.type("Zoë")
+    assert script.wait().exit_code == 0
+    shown = "café € 你\r\nZoë\r\nZoë 3\r\n".encode() + b"\xe9\r\n"
+    assert script.terminal_bytes == shown
 
 
 def test_console_shell_at_a_terminal(interactive, app):

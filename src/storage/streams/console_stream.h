@@ -21,9 +21,9 @@ struct IConsole : IDispatch {
 class CKivConsole : public Scriptable<IConsole, CKivBaseStream> {
 public:
     CKivConsole() = default;
-    // A terminal has no title to change, so the caption is kept here and starts as `caption`.
-    CKivConsole(const Terminal& terminal, std::wstring caption)
-        : input_(terminal.input), output_(terminal.output), terminal_caption_(std::move(caption)) {}
+    // A terminal has no title to change, so the caption is kept here and starts as `caption`. The stream speaks the
+    // terminal's character set, when it has one, until CodePage changes it.
+    CKivConsole(const Terminal& terminal, std::wstring caption);
 
     STDMETHODIMP get_Caption(BSTR* title) override;
     STDMETHODIMP put_Caption(BSTR title) override;
