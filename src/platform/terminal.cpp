@@ -56,8 +56,18 @@ std::wstring ParentImage() {
     return std::wstring(image, size);
 }
 
+}  // namespace
+
+std::optional<Terminal> InheritedTerminal() {
+    if (!IsWineLibrary(SystemLayer())) return std::nullopt;
+    const Terminal terminal{GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE)};
+    if (!IsTerminal(terminal.input) || !IsTerminal(terminal.output)) return std::nullopt;
+    return terminal;
+}
+
 // Wine hands the program the environment of the Unix process that started it, locale variables included.
-UINT LocaleCodePage() {
+UINT TerminalCodePage() {
+    if (!IsWineLibrary(SystemLayer())) return 0;
     std::string value;
     const std::string_view locale = CharacterLocale([&](const char* name) {
         value.assign(GetEnvironmentVariableA(name, nullptr, 0), '\0');
@@ -66,16 +76,6 @@ UINT LocaleCodePage() {
     });
     const UINT code_page = CodePageOfLocale(locale);
     return code_page && IsValidCodePage(code_page) ? code_page : 0;
-}
-
-}  // namespace
-
-std::optional<Terminal> InheritedTerminal() {
-    if (!IsWineLibrary(SystemLayer())) return std::nullopt;
-    Terminal terminal{GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE)};
-    if (!IsTerminal(terminal.input) || !IsTerminal(terminal.output)) return std::nullopt;
-    terminal.code_page = LocaleCodePage();
-    return terminal;
 }
 
 bool AttachToLauncherConsole() {

@@ -15,11 +15,13 @@ namespace tavrix {
 struct Terminal {
     HANDLE input;
     HANDLE output;
-    // Of the character set that the Unix locale of the environment gives the terminal; 0 when it names none.
-    UINT code_page = 0;
 };
 
 std::optional<Terminal> InheritedTerminal();
+
+// The code page of the character set that the Unix locale of the environment gives a terminal under Wine; 0 on Windows,
+// and when the locale names none that the platform has.
+UINT TerminalCodePage();
 
 // Attaches the process to the console of Wine's launcher, when that started it. 64-bit Wine runs a 32-bit program
 // through its start.exe, which keeps the terminal that it was started from as its console, waits, and hands the

@@ -21,9 +21,9 @@ struct IConsole : IDispatch {
 class CKivConsole : public Scriptable<IConsole, CKivBaseStream> {
 public:
     CKivConsole() = default;
-    // A terminal has no title to change, so the caption is kept here and starts as `caption`. The stream speaks the
-    // terminal's character set, when it has one, until CodePage changes it.
-    CKivConsole(const Terminal& terminal, std::wstring caption);
+    // A terminal has no title to change, so the caption is kept here and starts as `caption`.
+    CKivConsole(const Terminal& terminal, std::wstring caption)
+        : input_(terminal.input), output_(terminal.output), terminal_caption_(std::move(caption)) {}
 
     STDMETHODIMP get_Caption(BSTR* title) override;
     STDMETHODIMP put_Caption(BSTR title) override;
@@ -34,6 +34,9 @@ private:
     HRESULT DeviceEndOfStream(bool*) override { return E_NOTIMPL; }
     bool on_terminal() const { return terminal_caption_.has_value(); }
 
+    // What a console gave beyond the bytes that a read asked for.
+    CriticalSection input_lock_;
+    std::string console_input_;
     const HANDLE input_ = GetStdHandle(STD_INPUT_HANDLE);
     const HANDLE output_ = GetStdHandle(STD_OUTPUT_HANDLE);
     // Present for a terminal only.
