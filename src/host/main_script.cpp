@@ -31,7 +31,7 @@ void LoadAndRun(const MainScript& main_script) {
     const auto script = MakeObject<CKivScript>();
     script->settings().step_debug = main_script.step_debug;
 
-    LONG result = script->Load(main_script.path);
+    const LONG result = script->Load(main_script.path);
     if (result == kScriptNotFound) {
         if (IsInteractiveSession()) return RunConsoleShell();
         return shell.ReportError("File \"" + main_script.path + "\" not found.", SystemCaption());
@@ -40,10 +40,10 @@ void LoadAndRun(const MainScript& main_script) {
         AddApplicationItems(*script);
         const ComPtr<CKivScriptSite> site = script->site();
         const ScriptInterrupter::Scope interruptible(running_main_script, site.get());
-        result = script->Run();
+        // Quit's code is the script's own answer, and no failure.
+        if (script->Run() == 0 || script->failure().empty()) return;
     }
-    // Quit's code is the script's own answer, and no failure.
-    if (result != 0 && !script->failure().empty()) shell.ReportError(script->failure().Report(), SystemCaption());
+    shell.ReportError(script->failure().Report(), SystemCaption());
 }
 
 }  // namespace
