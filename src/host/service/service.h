@@ -63,7 +63,7 @@ private:
     void DoEvents() { window_.Run(); }
 
     ServiceSettings settings_;
-    // Of the commands given on the command line.
+    // Those logged so far, by which a command word of the command line tells that it failed.
     std::atomic<unsigned> failures_ = 0;
     ServiceStatus status_{settings_};
     StopRequest stop_;
