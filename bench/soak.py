@@ -17,6 +17,8 @@ from served_site import OPEN_DATABASE, served_site
 from web import js_page
 
 CLIENTS = 8
+# Of the plain and the TLS server.
+MOST_WORKERS = (CLIENTS // 2, CLIENTS)
 WARM_UP = 10_000
 MOST_GROWTH_KB = 10 * 1024
 
@@ -40,6 +42,7 @@ PAGES = {
         note.Value("id") = Number(Request.QueryString("id").Item);
         note.Update();
     """),
+    "workers.asp": js_page('Response.Write(Tavrix("server").Workers + " " + Tavrix("secure").Workers)'),
     # Handles are numbered in fours from the lowest free one, so the last of many new ones tells how many there were.
     "handles.asp": js_page("""
         for (var files = []; files.length < 500; ) {
@@ -120,15 +123,36 @@ def run_mix(site, count, first_seed):
     time.sleep(3)
     memory, threads, descriptors = site.usage()
     handles = int(site.request("/handles.asp").text)
-    print(f"after {count} requests: {memory} KB, {threads} threads, {descriptors} descriptors, {handles} handles")
-    return memory, threads, descriptors, handles
+    workers = tuple(map(int, site.request("/workers.asp").text.split()))
+    print(
+        f"after {count} requests: {memory} KB, {threads} threads, {descriptors} descriptors, {handles} handles, "
+        f"{sum(workers)} workers"
+    )
+    return memory, threads, descriptors, handles, workers
+
+
+def fill_pools(site):
+    """Keeps every worker busy until both pools have grown to their most. Each worker is a thread with its handles,
+    and a pool that grew during the run would look like a leak."""
+
+    def keep_busy(seed, secure):
+        client = Client(site, seed)
+        connection = client.secure if secure else client.plain
+        with contextlib.closing(client.plain), contextlib.closing(client.secure):
+            while site.request("/workers.asp").text.split() != [str(most) for most in MOST_WORKERS]:
+                assert time.monotonic() < deadline, "the pools did not grow to their most"
+                client.expect("/sleep.asp", body=b"slept", connection=connection)
+
+    deadline = time.monotonic() + DEADLINE
+    with ThreadPoolExecutor(2 * sum(MOST_WORKERS)) as pool:
+        list(pool.map(keep_busy, range(2 * sum(MOST_WORKERS)), [False, True] * sum(MOST_WORKERS)))
 
 
 with served_site() as site:
     for name, page in PAGES.items():
         site.write(name, page)
-    # Pools that are still free to grow would look like a leak.
-    site.js(f'Tavrix("server").MaxWorkers = {CLIENTS // 2}; Tavrix("secure").MaxWorkers = {CLIENTS}')
+    site.js(f'Tavrix("server").MaxWorkers = {MOST_WORKERS[0]}; Tavrix("secure").MaxWorkers = {MOST_WORKERS[1]}')
+    fill_pools(site)
     before = run_mix(site, WARM_UP, 0)
     after = run_mix(site, int(sys.argv[1]) if sys.argv[1:] else 100_000, CLIENTS)
     ended = site.close()
@@ -138,5 +162,5 @@ with served_site() as site:
     assert stored >= set(acknowledged), "acknowledged writes are missing"
     print(f"all {len(acknowledged)} acknowledged writes are stored, and the process ended normally")
     assert after[0] - before[0] < MOST_GROWTH_KB, "memory grew"
-    assert all(now <= then for now, then in zip(after[1:], before[1:])), "threads, descriptors or handles grew"
+    assert all(now <= then for now, then in zip(after[1:4], before[1:4])), "threads, descriptors or handles grew"
     print("steady")

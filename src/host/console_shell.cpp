@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "host/main_script.h"
+#include "host/script/script_interrupter.h"
 #include "host/shell.h"
 #include "storage/files/application_paths.h"
 #include "system/version_resource.h"
@@ -9,30 +10,20 @@
 namespace tavrix {
 namespace {
 
-// The handler runs on a thread of the platform, and holds the lock for as long as it uses the script.
-CriticalSection shell_script_lock;
-CKivScriptSite* shell_script = nullptr;
+// Ctrl+C reaches the handler on a thread of the platform.
+ScriptInterrupter shell_script;
 
 BOOL WINAPI ConsoleCtrlHandler(DWORD event) {
     if (event != CTRL_C_EVENT) return FALSE;
-    ScopedLock lock(shell_script_lock);
-    if (shell_script) shell_script->Interrupt();
+    shell_script.Interrupt();
     return TRUE;
-}
-
-CKivScriptSite* ExchangeShellScript(CKivScriptSite* site) {
-    ScopedLock lock(shell_script_lock);
-    return std::exchange(shell_script, site);
 }
 
 LONG RunInterruptibly(CKivScript& script) {
     const ComPtr<CKivScriptSite> site = script.site();
-    CKivScriptSite* const outer = ExchangeShellScript(site.get());
+    const ScriptInterrupter::Scope interruptible(shell_script, site.get());
     SetConsoleCtrlHandler(ConsoleCtrlHandler, TRUE);
-    const ScopeExit restore([&] {
-        SetConsoleCtrlHandler(ConsoleCtrlHandler, FALSE);
-        ExchangeShellScript(outer);
-    });
+    const ScopeExit restore([] { SetConsoleCtrlHandler(ConsoleCtrlHandler, FALSE); });
     return script.Run();
 }
 

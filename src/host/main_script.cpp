@@ -2,6 +2,7 @@
 
 #include "core/thread_storage.h"
 #include "host/console_shell.h"
+#include "host/script/script_interrupter.h"
 #include "host/shell.h"
 #include "platform/thread.h"
 #include "platform/windows_family.h"
@@ -10,6 +11,8 @@
 
 namespace tavrix {
 namespace {
+
+ScriptInterrupter running_main_script;
 
 ComPtr<CKivSystem> StartSystem(SystemServices& services) {
     SetCurrentSystem(nullptr);
@@ -28,16 +31,19 @@ void LoadAndRun(const MainScript& main_script) {
     const auto script = MakeObject<CKivScript>();
     script->settings().step_debug = main_script.step_debug;
 
-    LONG result = script->Load(main_script.path);
+    const LONG result = script->Load(main_script.path);
     if (result == kScriptNotFound) {
         if (IsInteractiveSession()) return RunConsoleShell();
         return shell.ReportError("File \"" + main_script.path + "\" not found.", SystemCaption());
     }
     if (result == 0) {
         AddApplicationItems(*script);
-        result = script->Run();
+        const ComPtr<CKivScriptSite> site = script->site();
+        const ScriptInterrupter::Scope interruptible(running_main_script, site.get());
+        // Quit's code is the script's own answer, and no failure.
+        if (script->Run() == 0 || script->failure().empty()) return;
     }
-    if (result != 0) shell.ReportError(script->failure().Report(), SystemCaption());
+    shell.ReportError(script->failure().Report(), SystemCaption());
 }
 
 }  // namespace
@@ -45,6 +51,10 @@ void LoadAndRun(const MainScript& main_script) {
 void AddApplicationItems(CKivScript& script) {
     script.AddNameItem(L"Shell", CKivShell::Instance().dispatch());
     script.AddNameItem(L"Tavrix", CurrentSystem().get());
+}
+
+void InterruptMainScript() {
+    running_main_script.Interrupt();
 }
 
 void RunMainScript(const MainScript& main_script, SystemServices& services) {

@@ -22,4 +22,7 @@ void AddApplicationItems(CKivScript& script);
 // Runs the application on the calling thread: makes the System object, runs the main script and reports its failure.
 void RunMainScript(const MainScript& main_script, SystemServices& services);
 
+// Stops with an error what the main script is running; nothing before it runs or after it ended. Any thread may call.
+void InterruptMainScript();
+
 }  // namespace tavrix

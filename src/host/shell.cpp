@@ -60,13 +60,18 @@ void CKivShell::ReportError(const std::string& text, const std::string& caption)
 ComPtr<CKivConsole> CKivShell::Console() {
     ScopedLock lock(console_lock_);
     if (console_) return console_;
+    bool is_terminal = true;
     if (const std::optional<Terminal> terminal = InheritedTerminal()) {
         console_ = MakeObject<CKivConsole>(*terminal, Widen(SystemCaption()));
     } else {
-        if (!AttachToLauncherConsole()) AllocConsole();
+        is_terminal = AttachToLauncherConsole();
+        if (!is_terminal) AllocConsole();
         SetConsoleTitleA(SystemCaption().c_str());
         console_ = MakeObject<CKivConsole>();
     }
+    // The stream then speaks the terminal's character set, until the script sets another.
+    if (const UINT code_page = is_terminal ? TerminalCodePage() : 0)
+        console_->put_CodePage(static_cast<LONG>(code_page));
     return console_;
 }
 

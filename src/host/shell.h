@@ -23,6 +23,9 @@ public:
 
     // The code that Halt asked for.
     std::optional<DWORD> requested_exit_code() const { return exit_code_.Get(); }
+    // The code that the process ends with after its orderly shut-down: 0 unless this set another.
+    void SetEndCode(DWORD code) { end_code_ = code; }
+    DWORD end_code() const { return end_code_; }
 
     // The process gets its console when this is first asked for: the terminal that it was started from under Wine, if
     // any, and otherwise a console of its own.
@@ -58,6 +61,7 @@ private:
     const ComPtr<CKivService> service_ = MakeObject<CKivService>();
     const ComPtr<CKivArguments> arguments_ = MakeObject<CKivArguments>();
     Guarded<std::optional<DWORD>> exit_code_;
+    std::atomic<DWORD> end_code_ = 0;
 };
 
 }  // namespace tavrix

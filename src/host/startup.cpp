@@ -203,7 +203,7 @@ int RunProcess(SystemServices& services) {
     }
     // A new process must not meet anything of this one that is still to be undone.
     RestartIfAsked(launch);
-    return 0;
+    return shell.end_code();
 }
 
 }  // namespace tavrix

@@ -2,9 +2,11 @@
 
 #include <winternl.h>
 
+#include <string>
 #include <string_view>
 
 #include "platform/ascii.h"
+#include "platform/locale_code_page.h"
 #include "platform/unique_handle.h"
 #include "platform/windows_family.h"
 
@@ -61,6 +63,19 @@ std::optional<Terminal> InheritedTerminal() {
     const Terminal terminal{GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE)};
     if (!IsTerminal(terminal.input) || !IsTerminal(terminal.output)) return std::nullopt;
     return terminal;
+}
+
+// Wine hands the program the environment of the Unix process that started it, locale variables included.
+UINT TerminalCodePage() {
+    if (!IsWineLibrary(SystemLayer())) return 0;
+    std::string value;
+    const std::string_view locale = CharacterLocale([&](const char* name) {
+        value.assign(GetEnvironmentVariableA(name, nullptr, 0), '\0');
+        value.resize(GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size())));
+        return std::string_view(value);
+    });
+    const UINT code_page = CodePageOfLocale(locale);
+    return code_page && IsValidCodePage(code_page) ? code_page : 0;
 }
 
 bool AttachToLauncherConsole() {

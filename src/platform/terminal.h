@@ -19,6 +19,10 @@ struct Terminal {
 
 std::optional<Terminal> InheritedTerminal();
 
+// The code page of the character set that the Unix locale of the environment gives a terminal under Wine; 0 on Windows,
+// and when the locale names none that the platform has.
+UINT TerminalCodePage();
+
 // Attaches the process to the console of Wine's launcher, when that started it. 64-bit Wine runs a 32-bit program
 // through its start.exe, which keeps the terminal that it was started from as its console, waits, and hands the
 // program no standard streams. Wine's console over a terminal edits and echoes a line itself, once a read has begun.

@@ -207,6 +207,12 @@ class Process:
         lines = [line.rstrip() for line in display.display]
         return "\n".join(lines[: display.cursor.y + 1])
 
+    @property
+    def terminal_bytes(self):
+        """What a process started with terminal=True has written to its terminal, as the terminal passed it on."""
+        self._read_terminal()
+        return self._screen
+
     def type(self, line):
         """Types the line and Enter at the terminal, or "^C" alone."""
         if self._app.arch == "x86" and self._app.wine.env["WINEARCH"] == "win64":

@@ -70,6 +70,7 @@ def test_escaping(app):
         (f"encoding.UrlEncode({text(sample)})", quoted),
         (f"encoding.UrlDecode({text(urllib.parse.quote_plus(sample, encoding='cp1252'))})", sample),
         ('encoding.UrlDecode("%u4E2D%")', "中%"),
+        ('encoding.UrlDecode("\\u4F60%20\\u0141+%E9%")', "你 Ł é%"),
         (f"encoding.HtmlEncode({text(sample)})", escaped.replace("&#x27;", "'")),
         (f"encoding.xmlEncode({text(sample)})", escaped.replace("&#x27;", "&apos;")),
         (f"eval('\"' + encoding.JSEncode({text(sample[1:])}) + '\"')", sample[1:]),

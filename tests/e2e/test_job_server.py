@@ -46,9 +46,13 @@ def test_create_and_close_return_whatever_the_settings(app):
     write_job(app, 'if (job == "close") Tavrix.Item("jobs").Close(); else print(job);')
     write_component(app, "bad.wsc", "", 'Err.Raise 5, "", "Early"', "vbs")
     write_component(app, "deaf.wsc", '<method name="Other"/>', "")
+    app.write("plain.kiv", "Function OnAccept(job, contents)\nEnd Function\n")
+    app.write("mute.wsc", '<component><script><![CDATA[\nfunction OnAccept() {}\n]]></script></component>')
     assert app.js(START + """
         attempt(function () { jobs.Create("gone.wsc"); });
         attempt(function () { jobs.Create("bad.wsc"); });
+        attempt(function () { jobs.Create("plain.kiv"); });
+        attempt(function () { jobs.Create("mute.wsc"); });
         jobs.Create("deaf.wsc"); jobs.Add(1); jobs.Close();
         var settings = [[0, 1], [-1, 1], [10, 0], [0, -1], [2147483647, 1]];
         for (var i in settings) {
@@ -58,7 +62,13 @@ def test_create_and_close_return_whatever_the_settings(app):
         Tavrix.Contents.Add("jobs", jobs);
         jobs.Create("job.wsc"); jobs.Add("close");
         until(function () { return jobs.Workers == 0; });
-    """).lines == [r"800A4005 File not found : \gone.wsc", r'800A4005 File "\bad.wsc", Line 3 : Early', *"01234"]
+    """).lines == [
+        r"800A4005 File not found : \gone.wsc",
+        r'800A4005 File "\bad.wsc", Line 3 : Early',
+        r'800A4005 File "\plain.kiv", Line 1 : The file is not a script component: it has no "component" element.',
+        r'800A4005 File "\mute.wsc", Line 1 : The file is not a script component: it names no language for its script.',
+        *"01234",
+    ]
 
 
 def test_pipe_line_and_named_locks_between_workers(app):

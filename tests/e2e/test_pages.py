@@ -119,6 +119,8 @@ def test_server(site):
         {
             "Server.HtmlEncode('<a b=\"c\">&\\'')": "&lt;a b=&quot;c&quot;&gt;&amp;'",
             "Server.UrlEncode('a b+c/\\xe9')": "a%20b%2Bc/%E9",
+            "Server.UrlEncode('\\u4f60\\u0141')": "%3F%3F",
+            "Server.UrlEncode(Tavrix.Encoding.BinToStr(Tavrix.Encoding.StrToBin('\\u4f60', 65001), 1252))": "%E4%BD%A0",
             "(Server.ScriptTimeout = 300, Server.ScriptTimeout)": "-1",
             "Server.CreateObject('Tavrix.Dictionary').Count": "0",
             "Server.GetLastError.Line": "0",
@@ -128,6 +130,19 @@ def test_server(site):
     )
     site.write("shop/map.asp", '<%= Server.MapPath("a/../b.txt") %>|<%= Server.MapPath("/c") %>')
     assert site.request("/shop/map.asp").text == f"{root}shop\\b.txt|{root}c"
+
+
+def test_html_encode_keeps_what_the_code_page_lacks(site):
+    # The UTF-8 recipe of the reference, which sees every character of the name through HtmlEncode.
+    page = site.add_page("""<%
+        Set encoding = Tavrix.Encoding
+        name = encoding.BinToStr(encoding.StrToBin(Request.QueryString("name"), 1252), 65001)
+        Response.ContentType = "text/html; charset=utf-8"
+        Response.BinaryWrite encoding.StrToBin("Hello, " & Server.HtmlEncode(name), 65001)
+    %>""")
+    for name, encoded in [("你好", "你好"), ("Łódź ✓", "Łódź ✓"), ('<é & "ü">', "&lt;é &amp; &quot;ü&quot;&gt;")]:
+        answer = site.request(page + "?name=" + urllib.parse.quote(name))
+        assert answer.body.decode("utf-8") == "Hello, " + encoded, name
 
 
 def test_map_path_never_leaves_the_application(site):

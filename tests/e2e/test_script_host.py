@@ -102,6 +102,12 @@ def test_end_events(app, body, lines):
     assert run.lines == lines
 
 
+@pytest.mark.parametrize("code", [3, -1])
+def test_quit_of_the_main_script_is_no_error(app, code):
+    # The run fails on any entry in the event log.
+    assert app.vbs(f'Print "before" : Shell.Quit {code} : Print "after"').lines == ["before"]
+
+
 def test_halt_ends_the_process_at_once(app):
     run = app.vbs('Shell.Halt 3 : Print "after"\nSub OnScriptEnd : Print "end" : End Sub')
     assert (run.lines, run.exit_code) == ([], 3)

@@ -126,6 +126,38 @@ def test_stop_ends_a_job_that_calls_nothing(private_wine, app):
     assert app.lines == ["busy", "stop", "ended"]
 
 
+def test_stop_reaches_a_busy_script_and_is_bounded(private_wine, app):
+    # Busy as it starts, busy before it gets to its loop (in the other engine), and busy as it stops, which no stop may
+    # cut short.
+    app.write_vbs("starting.kiv", 'Sub OnServiceStart : Print "starting" : Do : Loop : End Sub\nShell.Service "Starting"')
+    app.write_js("loading.kiv", """
+        if (Shell.Arguments(2) == "-Dispatch") for (print("loading"); ; ) {}
+        Shell.Service.RunService("Loading");
+    """)
+    app.write_vbs("stopping.kiv", """
+        Sub OnServiceStart : Print "running" : End Sub
+        Sub OnServiceStop : Print "stopping" : Do : Loop : End Sub
+        Shell.Service.RunService "Stopping"
+    """)
+    for script in ("starting.kiv", "loading.kiv", "stopping.kiv"):
+        app.run(script, "-install")
+    wait_until(lambda: {"starting", "loading", "running"} <= set(app.lines), "all three to run")
+
+    start = time.monotonic()
+    env = {"TAVRIX_TEST_STOP_WAIT_MS": "4000"}
+    stops = [app.start(script, "-stop", env=env) for script in ("starting.kiv", "loading.kiv")]
+    stuck = app.start("stopping.kiv", "-stop", env=env, allow_events=True)
+    assert [stop.wait().exit_code for stop in stops] == [0, 0]
+    assert time.monotonic() - start < 4
+    assert stuck.wait().exit_code == 1
+    assert 'Cannot stop the service "Stopping" (800705B4)' in stuck.events
+    assert "stopping" in app.lines
+    for name, script in [("Starting", "starting.kiv"), ("Loading", "loading.kiv")]:
+        assert control(app, name, "Print .Running").lines == ["False"]
+        # The interrupted script says where it was busy.
+        assert f"Error Number: 80004004\nFile: \\{script}" in private_wine.events
+
+
 def check_listed_program(app, type, key, word):
     app.write_vbs("main.kiv", EVENTS + f'Shell.Service.Type = {type} : Shell.Service.RunService "Listed"')
     app.run("main.kiv", "-install")

@@ -1,5 +1,7 @@
 """The Shell object, its dialogs, and the console shell. Helper programs play the user."""
 
+import pytest
+
 from harness import windows_path
 from packages import Package
 
@@ -142,6 +144,24 @@ def test_console_at_a_terminal(app):
         *["Hello, Ada  Lovelace (13).", "Mine", CAPTION, ""],
         *["#greet you", "hi you", "#exit", "back", ""],
     ]
+
+
+@pytest.mark.parametrize("variables", [{"LANG": "C.UTF-8"}, {"LANG": "C", "LC_ALL": "C.utf8"}])
+def test_console_speaks_the_character_set_of_the_terminal(app, variables):
+    script = app.start_vbs("""
+        Set console = Shell.Console
+        console.WriteLine "café € " & ChrW(20320)
+        name = console.ReadLine
+        console.WriteLine name & " " & Len(name)
+        console.CodePage = 1252 : console.WriteLine "é"
+    """, terminal=True, env=variables)
+    script.wait_for_screen("你")
+    script.type("Zoë")
+    assert script.wait().exit_code == 0
+    assert script.screen.split("\n")[:3] == ["café € 你", "Zoë", "Zoë 3"]
+    if app.arch == "x64" or app.wine.env["WINEARCH"] == "win32":
+        # The terminal itself, rather than the console that 64-bit Wine's launcher makes over it for a 32-bit program.
+        assert script.terminal_bytes == "café € 你\r\nZoë\r\nZoë 3\r\n".encode() + b"\xe9\r\n"
 
 
 def test_console_shell_at_a_terminal(interactive, app):

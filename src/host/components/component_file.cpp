@@ -33,10 +33,19 @@ ComponentMember ReadMember(const XmlNode& element, const std::wstring& name) {
 
 }  // namespace
 
-std::optional<ComponentFile> ReadComponentFile(const XmlNode& root) {
+MissingPart FindMissingPart(const XmlNode& root) {
     const XmlNode* component = root.FindChild(L"component");
-    const XmlNode* script = component ? component->FindChild(L"script") : nullptr;
-    if (!script || !script->GetAttribute(L"language")) return std::nullopt;
+    if (!component) return {L"has no \"component\" element"};
+    const XmlNode* script = component->FindChild(L"script");
+    if (!script) return {L"has no \"script\" element in its component"};
+    if (!script->GetAttribute(L"language")) return {L"names no language for its script", std::max(script->line, 1u)};
+    return {};
+}
+
+std::optional<ComponentFile> ReadComponentFile(const XmlNode& root) {
+    if (!FindMissingPart(root).what.empty()) return std::nullopt;
+    const XmlNode* component = root.FindChild(L"component");
+    const XmlNode* script = component->FindChild(L"script");
 
     ComponentFile file;
     const XmlNode* options = component->FindInstruction(L"component");

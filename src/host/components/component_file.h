@@ -32,7 +32,14 @@ struct ComponentFile {
     uint32_t program_line = 0;
 };
 
-// Nothing when the component, its "script" element or the script's language is missing.
+// What a file lacks to be a component, for its error message, and the line from 1 where that shows.
+struct MissingPart {
+    std::wstring_view what;  // As in "has no ... element"; empty when nothing is missing.
+    uint32_t line = 1;
+};
+MissingPart FindMissingPart(const XmlNode& root);
+
+// Nothing when FindMissingPart finds something missing.
 std::optional<ComponentFile> ReadComponentFile(const XmlNode& root);
 
 }  // namespace tavrix

@@ -124,7 +124,11 @@ bool CKivScriptObject::AppendSource(std::string_view bytes) {
         return false;
     }
     std::optional<ComponentFile> file = ReadComponentFile(document.root());
-    if (!file) return false;
+    if (!file) {
+        const MissingPart missing = FindMissingPart(document.root());
+        SetParseError("The file is not a script component: it " + Narrow(missing.what) + ".", missing.line);
+        return false;
+    }
 
     file_ = std::move(*file);
     settings().language = Narrow(file_.language);

@@ -15,6 +15,9 @@ struct ScriptFailure {
     LONG line = 0;
     std::string description{};
 
+    // True for a script that ended without one, as with Quit.
+    bool empty() const { return number == 0 && source.empty() && file.empty() && description.empty(); }
+
     // As users see it, on several lines; the description follows `description_label`.
     std::string Report(std::string_view description_label = "") const;
 

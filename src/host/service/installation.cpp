@@ -1,6 +1,8 @@
 #include "host/service/installation.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include "host/service/service_window.h"
 #include "platform/format.h"
@@ -17,6 +19,25 @@ void CloseService(SC_HANDLE handle) {
 }
 
 using UniqueService = UniqueResource<SC_HANDLE, CloseService>;
+
+// How long Stop waits for what it stopped to end. The test suite shortens it.
+constexpr DWORD kStopWaitMilliseconds = 30'000;
+constexpr char kStopWaitSetting[] = "TAVRIX_TEST_STOP_WAIT_MS";
+
+DWORD StopWaitMilliseconds() {
+    const char* setting = std::getenv(kStopWaitSetting);
+    return setting ? static_cast<DWORD>(std::strtoul(setting, nullptr, 10)) : kStopWaitMilliseconds;
+}
+
+// Polls until `ended` answers true; a timeout when it still doesn't after the stop wait.
+HRESULT WaitForEnd(const std::function<bool()>& ended) {
+    const ULONGLONG deadline = GetTickCount64() + StopWaitMilliseconds();
+    while (!ended()) {
+        if (GetTickCount64() >= deadline) return Win32Status(ERROR_TIMEOUT);
+        Sleep(1);
+    }
+    return S_OK;
+}
 
 // Null, with the reason as the last error, when it can't be opened.
 UniqueService OpenNamedService(const std::string& name, DWORD access) {
@@ -88,8 +109,7 @@ public:
                 return Except(failure, {ERROR_SERVICE_DOES_NOT_EXIST, ERROR_SERVICE_NOT_ACTIVE});
             }
         }
-        while (StateOf(service) != SERVICE_STOPPED) Sleep(1);
-        return S_OK;
+        return WaitForEnd([&] { return StateOf(service) == SERVICE_STOPPED; });
     }
 
 private:
@@ -128,11 +148,14 @@ public:
     }
 
     HRESULT Stop() override {
-        while (const HWND window = ServiceWindow::Find(name_)) {
-            if (!PostMessageA(window, WM_CLOSE, 0, 0)) return Except(LastErrorStatus(), {ERROR_INVALID_WINDOW_HANDLE});
-            Sleep(1);
-        }
-        return S_OK;
+        HRESULT failure = S_OK;
+        const HRESULT ended = WaitForEnd([&] {
+            const HWND window = ServiceWindow::Find(name_);
+            if (window && !PostMessageA(window, WM_CLOSE, 0, 0))
+                failure = Except(LastErrorStatus(), {ERROR_INVALID_WINDOW_HANDLE});
+            return !window || FAILED(failure);
+        });
+        return FAILED(failure) ? failure : ended;
     }
 
 private:

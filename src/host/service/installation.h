@@ -22,7 +22,7 @@ public:
     virtual HRESULT Install() = 0;
     virtual HRESULT Remove() = 0;
     virtual HRESULT Start() = 0;
-    // Waits until it has.
+    // Waits until it has, for at most 30 seconds; then ERROR_TIMEOUT.
     virtual HRESULT Stop() = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "host/desktop/picture.h"
 #include "host/event_log.h"
+#include "host/main_script.h"
 #include "host/script/script_site.h"
 #include "host/shell.h"
 #include "platform/format.h"
@@ -10,6 +11,10 @@ namespace tavrix {
 namespace {
 
 constexpr WORD kCommandLimit = 256;
+// How long a script has to take up the service manager's stop before what it is running is interrupted.
+constexpr std::chrono::seconds kStopGrace{2};
+// The exit code of a process whose command on the service failed.
+constexpr DWORD kCommandFailedCode = 1;
 
 constexpr std::pair<std::wstring_view, void (CKivService::*)()> kCommandWords[] = {
     {L"-install", &CKivService::Install}, {L"-remove", &CKivService::Remove},   {L"-start", &CKivService::Start},
@@ -61,6 +66,7 @@ void WINAPI CKivService::ServiceMain(DWORD, char**) {
         service.status_.Connect(handle);
         service.status_.Report(SERVICE_RUNNING);
         const ScopeExit stopped([&] { service.status_.Report(SERVICE_STOPPED); });
+        const StopRequest::Watch watch(service.stop_, kStopGrace, InterruptMainScript);
         service.run_application_();
         return S_OK;
     });
@@ -83,7 +89,9 @@ void CKivService::RunService(const std::string& name, const VARIANT& display_nam
     const std::vector<std::wstring> words = CKivShell::Instance().Arguments()->Words();
     for (const auto& [word, command] : kCommandWords) {
         if (words.size() < 2 || !EqualsNoCase(words[1], word)) continue;
+        const unsigned failures = failures_;
         (this->*command)();
+        if (failures_ != failures) CKivShell::Instance().SetEndCode(kCommandFailedCode);
         return CKivShell::Instance().Quit(0);
     }
     DoEvents();
@@ -129,7 +137,8 @@ void CKivService::Attempt(const char* verb, HRESULT (Installation::*action)()) {
         LogFailure(verb, status);
 }
 
-void CKivService::LogFailure(const char* verb, HRESULT status) const {
+void CKivService::LogFailure(const char* verb, HRESULT status) {
+    ++failures_;
     LogEvent(EVENTLOG_ERROR_TYPE, Format("Cannot %s the service \"%s\" (%08lX): ", verb, Name().c_str(), status) +
                                       Narrow(SystemMessage(status)));
 }

@@ -40,7 +40,7 @@ private:
     static void WINAPI ServiceControlHandler(DWORD code);
 
     void Attempt(const char* verb, HRESULT (Installation::*action)());
-    void LogFailure(const char* verb, HRESULT status) const;
+    void LogFailure(const char* verb, HRESULT status);
 
     std::string Name() const { return settings_.name.Get(); }
     std::string DisplayName() const { return settings_.display_name.Get(); }
@@ -63,8 +63,11 @@ private:
     void DoEvents() { window_.Run(); }
 
     ServiceSettings settings_;
+    // Those logged so far, by which a command word of the command line tells that it failed.
+    std::atomic<unsigned> failures_ = 0;
     ServiceStatus status_{settings_};
-    ServiceWindow window_{settings_, status_};
+    StopRequest stop_;
+    ServiceWindow window_{settings_, status_, stop_};
     Guarded<std::wstring> icon_file_;
     std::function<void()> run_application_;
 };

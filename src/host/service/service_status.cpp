@@ -16,8 +16,9 @@ void ServiceStatus::Report(DWORD state) {
     SERVICE_STATUS status{};
     status.dwServiceType = settings_.ProcessType();
     status.dwCurrentState = state;
+    // A stop is taken while the script starts, which may be busy there for ever.
     status.dwControlsAccepted =
-        state == SERVICE_START_PENDING ? 0 : SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PAUSE_CONTINUE;
+        SERVICE_ACCEPT_STOP | (state == SERVICE_START_PENDING ? 0 : SERVICE_ACCEPT_PAUSE_CONTINUE);
     status.dwCheckPoint = is_pending ? ++check_point_ : 0;
     SetServiceStatus(handle_, &status);
     if (state == SERVICE_STOPPED) handle_ = nullptr;

@@ -47,7 +47,7 @@ void ServiceWindow::Run() {
     }
 
     status_.Report(SERVICE_RUNNING);
-    if (stop_is_due_) OnCommand(kStop);
+    if (stop_.is_asked()) OnCommand(kStop);
     // The window is looked at as well, since a loop inside an event may have taken the WM_QUIT.
     for (MSG message; window_ && GetMessageA(&message, nullptr, 0, 0) > 0;) {
         TranslateMessage(&message);
@@ -58,7 +58,8 @@ void ServiceWindow::Run() {
     MSG quit;
     PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 
-    stop_is_due_ = false;
+    stop_.TakeUp();
+    stop_.Forget();
     status_.Report(SERVICE_STOP_PENDING);
     RaiseEvent(L"OnServiceStop");
 }
@@ -68,8 +69,9 @@ void ServiceWindow::OnIconChanged() const {
 }
 
 void ServiceWindow::OnControl(DWORD code) {
-    if (code == kStop) stop_is_due_ = true;
-    if (const HWND window = window_) SendMessageA(window, WM_COMMAND, code, 0);
+    if (code == kStop) stop_.Ask();
+    // Posted, since the manager waits for its handler, and a script busy in an event would keep it for ever.
+    if (const HWND window = window_) PostMessageA(window, WM_COMMAND, code, 0);
 }
 
 void ServiceWindow::AppendCommand(WORD id, const std::wstring& text) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/service/service_status.h"
+#include "host/service/stop_request.h"
 #include "host/service/tray_icon.h"
 
 namespace tavrix {
@@ -26,7 +27,8 @@ public:
     // That of any process, or null.
     static HWND Find(const std::string& name);
 
-    ServiceWindow(const ServiceSettings& settings, ServiceStatus& status) : settings_(settings), status_(status) {}
+    ServiceWindow(const ServiceSettings& settings, ServiceStatus& status, StopRequest& stop)
+        : settings_(settings), status_(status), stop_(stop) {}
 
     // Makes the window and serves it until it is closed. Throws StatusError when it can't be made.
     void Run();
@@ -35,7 +37,8 @@ public:
     HWND handle() const { return window_; }
     bool wants_restart() const { return wants_restart_; }
     void OnIconChanged() const;
-    // A control from the service manager. A stop that comes before there is a window closes it as soon as there is.
+    // A control from the service manager, which the window's thread handles when it gets to it. A stop that comes
+    // before there is a window closes it as soon as there is.
     void OnControl(DWORD code);
     // In place of the default commands, when the script does this as it starts.
     void AppendCommand(WORD id, const std::wstring& text);
@@ -60,10 +63,10 @@ private:
 
     const ServiceSettings& settings_;
     ServiceStatus& status_;
+    StopRequest& stop_;
     std::atomic<HWND> window_ = nullptr;
     std::atomic<bool> has_own_commands_ = false;
     std::atomic<bool> wants_restart_ = false;
-    std::atomic<bool> stop_is_due_ = false;
     std::optional<TrayIcon> tray_;
     std::chrono::steady_clock::time_point next_timer_event_;
     bool in_timer_event_ = false;

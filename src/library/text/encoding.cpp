@@ -48,6 +48,25 @@ HRESULT PlainValueOf(const VARIANT& value, Variant* plain) {
     return IsObject(*plain) ? DISP_E_BADVARTYPE : S_OK;
 }
 
+// The escapes stand for bytes in the code page. A character that the code page lacks can be no part of them, and is
+// kept as it is rather than lost on the way through narrow text.
+std::wstring DecodeUrlText(std::wstring_view text) {
+    const auto decode = [](std::string_view bytes) {
+        return UrlDecodeBytes(bytes, [](std::string_view run) { return Widen(run); });
+    };
+    if (const std::string narrow = Narrow(text); Widen(narrow) == text) return decode(narrow);
+    std::wstring decoded;
+    size_t run_start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::wstring_view character = text.substr(i, 1);
+        if (character[0] < 0x80 || Widen(Narrow(character)) == character) continue;
+        decoded += decode(Narrow(text.substr(run_start, i - run_start)));
+        decoded += character;
+        run_start = i + 1;
+    }
+    return decoded + decode(Narrow(text.substr(run_start)));
+}
+
 }  // namespace
 
 const InterfaceRow kEncodingMembers[] = {
@@ -174,7 +193,7 @@ HRESULT CKivEncoding::StrToBin(BSTR text, LONG code_page, VARIANT* bytes) {
 }
 
 HRESULT CKivEncoding::UrlDecode(BSTR text, BSTR* result) {
-    return ReturnString(UrlDecodeBytes(Narrow(ViewOf(text)), [](std::string_view run) { return Widen(run); }), result);
+    return ReturnString(DecodeUrlText(ViewOf(text)), result);
 }
 
 HRESULT CKivEncoding::UrlEncode(BSTR text, BSTR* result) {

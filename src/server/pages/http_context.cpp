@@ -44,7 +44,8 @@ ComPtr<IDispatch> CKivHttpContext::CreateObject(const std::wstring& prog_id) con
     return system->CreateObject(prog_id);
 }
 
-std::string CKivHttpContext::HtmlEncode(const std::string& text) const {
+// Wide throughout, so that no character is lost to the code page on the way.
+std::wstring CKivHttpContext::HtmlEncode(const std::wstring& text) const {
     return EscapeHtml(text);
 }
 

@@ -21,7 +21,7 @@ public:
     void AddPageNamedItems(CKivScript& script) const;
 
     ComPtr<IDispatch> CreateObject(const std::wstring& prog_id) const;
-    std::string HtmlEncode(const std::string& text) const;
+    std::wstring HtmlEncode(const std::wstring& text) const;
     std::string UrlEncode(const std::string& text) const;
     LONG ScriptTimeout() const { return -1; }
     void SetScriptTimeout(const VARIANT&) {}

@@ -34,6 +34,9 @@ private:
     HRESULT DeviceEndOfStream(bool*) override { return E_NOTIMPL; }
     bool on_terminal() const { return terminal_caption_.has_value(); }
 
+    // What a console gave beyond the bytes that a read asked for.
+    CriticalSection input_lock_;
+    std::string console_input_;
     const HANDLE input_ = GetStdHandle(STD_INPUT_HANDLE);
     const HANDLE output_ = GetStdHandle(STD_OUTPUT_HANDLE);
     // Present for a terminal only.

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
-
-#include <numeric>
 
 #include "core/openssl.h"
 #include "storage/files/current_file_source.h"
@@ -11,60 +8,17 @@
 namespace tavrix {
 namespace {
 
-std::vector<uint8_t> Rc4(std::span<const uint8_t> key, std::vector<uint8_t> data) {
-    std::array<uint8_t, 256> box;
-    std::iota(box.begin(), box.end(), 0);
-    for (size_t i = 0, j = 0; i < box.size(); ++i) {
-        j = (j + box[i] + key[i % key.size()]) % 256;
-        std::swap(box[i], box[j]);
-    }
-    for (size_t n = 0, i = 0, j = 0; n < data.size(); ++n) {
-        i = (i + 1) % 256;
-        j = (j + box[i]) % 256;
-        std::swap(box[i], box[j]);
-        data[n] ^= box[(box[i] + box[j]) % 256];
-    }
-    return data;
-}
-
-std::vector<uint8_t> RawDeflate(const std::vector<uint8_t>& data) {
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::vector<uint8_t> out(deflateBound(&stream, data.size()));
-    stream.next_in = const_cast<uint8_t*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
-void AppendNumber(std::vector<uint8_t>& bytes, uint32_t number) {
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(number >> shift));
-}
-
-// A library without members (docs/formats.md): the opening, the key block, the directory stream and the trailer.
+// A library without members, as the package writer of the end-to-end tests makes it: the opening "library", the key
+// block 0 to 15, the directory stream (its header and the empty name that ends the entries, deflated and enciphered
+// with the library's key), and the trailer.
 std::vector<uint8_t> EmptyLibrary() {
-    const std::string opening = "library";
-    std::array<uint8_t, 16> key_block;
-    std::iota(key_block.begin(), key_block.end(), 0);
-    Md5 opening_digest;
-    opening_digest.Update(AsBytes(opening));
-    Md5 key;
-    key.Update(key_block);
-    key.Update(opening_digest.Final());
-
-    std::vector<uint8_t> bytes(opening.begin(), opening.end());
-    bytes.insert(bytes.end(), key_block.begin(), key_block.end());
-    const auto directory_offset = static_cast<uint32_t>(bytes.size());
-    // The header, and the empty name that ends the entries.
-    const std::vector<uint8_t> directory = Rc4(key.Final(), RawDeflate(std::vector<uint8_t>(512 + 2)));
-    bytes.insert(bytes.end(), directory.begin(), directory.end());
-    AppendNumber(bytes, static_cast<uint32_t>(opening.size()));
-    AppendNumber(bytes, directory_offset);
-    for (const char tag : {'9', '4', '6', '5'}) bytes.push_back(tag);
+    std::vector<uint8_t> bytes = {'l', 'i', 'b', 'r', 'a', 'r', 'y'};
+    for (uint8_t key_byte = 0; key_byte < 16; ++key_byte) bytes.push_back(key_byte);
+    const uint8_t directory[] = {0x83, 0x94, 0xAE, 0xE3, 0x6C, 0xAA, 0xAA, 0xB7};
+    bytes.insert(bytes.end(), std::begin(directory), std::end(directory));
+    // The opening's length, the directory's offset and the tag.
+    const uint8_t trailer[] = {7, 0, 0, 0, 23, 0, 0, 0, '9', '4', '6', '5'};
+    bytes.insert(bytes.end(), std::begin(trailer), std::end(trailer));
     return bytes;
 }
 
