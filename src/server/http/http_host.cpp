@@ -15,6 +15,7 @@ namespace tavrix {
 namespace {
 
 constexpr size_t kApplicationIdLength = 20;
+constexpr std::chrono::milliseconds kExpiryPerTick(250);
 
 std::wstring RootedPath(std::wstring_view path) {
     return PathBuilder(path).TrimTrailingSeparator().text();
@@ -131,17 +132,25 @@ void CKivHttpHost::ExpireSessions(std::chrono::sys_seconds now) {
     // A folder can be attached in several places, even below itself.
     if (!sessions_.AdvanceClock(now)) return;
     const std::chrono::minutes timeout(session_timeout_);
-    while (const auto session = sessions_.TakeExpired(timeout)) EndSession(*session);
+    // Each end runs an event. What a tick leaves, the next one ends, so that the clock's thread, and a server that is
+    // closing, never wait long for a crowd of sessions that ended at once.
+    const auto until = std::chrono::steady_clock::now() + kExpiryPerTick;
+    while (std::chrono::steady_clock::now() < until) {
+        const ComPtr<CKivHttpSession> session = sessions_.TakeExpired(timeout);
+        if (!session) break;
+        EndSession(*session);
+    }
     for (const auto& folder : AllIn(*Contents())) folder->ExpireSessions(now);
 }
 
 ComPtr<CKivHttpSession> CKivHttpHost::FindSession(std::string_view id, HttpExchange& exchange, CKivHttpContext& page) {
-    const ComPtr<CKivHttpSession> known = sessions_.Touch(id);
-    const auto session = known ? known : MakeObject<CKivHttpSession>(SessionTimeout());
+    if (ComPtr<CKivHttpSession> known = sessions_.Touch(id)) {
+        exchange.session = known;
+        return known;
+    }
+    const auto session = MakeObject<CKivHttpSession>(SessionTimeout());
+    if (!sessions_.Add(*session)) return nullptr;
     exchange.session = session;
-    if (known) return session;
-
-    sessions_.Add(*session);
     // Before the event, which may send the headers or give the session up.
     SendSessionCookie(*session, session->SessionKey());
     FireEvent(*this, L"OnSessionStart", {.page = &page, .session = session.get()});
@@ -158,7 +167,7 @@ void CKivHttpHost::ResetSession(CKivHttpSession& session) {
         // These events belong to no request, so they can't reset the session in their turn.
         const ScopedValue no_request(CurrentThread().http_exchange, nullptr);
         EndSession(session);
-        sessions_.Add(session);
+        sessions_.Add(session, /*regardless=*/true);
         FireEvent(*this, L"OnSessionStart", {.session = &session});
     }
     SendSessionCookie(session, session.SessionKey());

@@ -40,7 +40,8 @@ public:
     void EndApplication();
     void ExpireSessions(std::chrono::sys_seconds now);
 
-    // The live session of that id, or else a new one, whose start event has run and whose cookie is in the response.
+    // The live session of that id, or else a new one, whose start event has run and whose cookie is in the response;
+    // null when the process holds as many sessions as it may.
     ComPtr<CKivHttpSession> FindSession(std::string_view id, HttpExchange& exchange, CKivHttpContext& page);
     void AbandonSession(CKivHttpSession& session);
     void ResetSession(CKivHttpSession& session);

@@ -4,6 +4,7 @@
 #include "platform/format.h"
 #include "platform/processor_gate.h"
 #include "server/http/static_file.h"
+#include "server/http/throttled_log.h"
 #include "server/pages/form_text.h"
 #include "server/pages/http_context.h"
 #include "server/pages/http_script.h"
@@ -11,6 +12,9 @@
 
 namespace tavrix {
 namespace {
+
+// Sessions end a minute or more after their last use, and so make room.
+constexpr int kSessionRetryAfterSeconds = 60;
 
 std::string ErrorText(const SiteSettings& site, const ScriptFailure& failure) {
     if (!site.error_message.empty()) return site.error_message;
@@ -30,8 +34,18 @@ ComPtr<CKivHttpSession> AddSession(HttpExchange& exchange, CKivHttpContext& cont
     CKivHttpHost& host = *exchange.route.application_host;
     const std::string id = CutCookie(exchange.request.cookies, host.application()->ApplicationID());
     ComPtr<CKivHttpSession> session = host.FindSession(id, exchange, context);
-    script.AddNameItem(L"Session", session.get());
+    if (session) script.AddNameItem(L"Session", session.get());
     return session;
+}
+
+// Pages that need no new session, and files, go on as before.
+HttpStatus RefuseNewSession(HttpExchange& exchange) {
+    static ThrottledLog log;
+    log.Write(Format("A new session was refused: the process holds %u sessions, as many as it may.",
+                     static_cast<unsigned>(SessionTable::Limit())));
+    exchange.response.DropOutput();
+    exchange.response.AddRawHeader("Retry-After", std::to_string(kSessionRetryAfterSeconds));
+    return HttpStatus::kServiceUnavailable;
 }
 
 Outcome RunLoaded(HttpExchange& exchange, CKivScript& script) {
@@ -49,7 +63,14 @@ Outcome RunLoaded(HttpExchange& exchange, CKivScript& script) {
     script.AddNameItem(L"Server", context.get());
     context->AddPageNamedItems(script);
     std::optional<CKivHttpSession::PageUse> session;
-    if (HasSession(script, site)) session.emplace(AddSession(exchange, *context, script));
+    if (HasSession(script, site)) {
+        ComPtr<CKivHttpSession> found = AddSession(exchange, *context, script);
+        if (!found) {
+            script.Close();
+            return RefuseNewSession(exchange);
+        }
+        session.emplace(std::move(found));
+    }
     const LONG result = response.has_ended() ? 0 : script.Run();
     if (!exchange.response.headers_sent()) context->request().SendChangedCookies();
     if (result != 0) exchange.response.WriteBody(ErrorText(site, script.failure()));
