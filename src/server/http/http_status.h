@@ -19,6 +19,7 @@ enum class HttpStatus : int {
     kNotFound = 404,
     kConflict = 409,
     kLengthRequired = 411,
+    kPreconditionFailed = 412,
     kRangeNotSatisfiable = 416,
     kHostNotFound = 418,
     kLocked = 423,
