@@ -30,12 +30,10 @@ bool HasSession(const CKivScript& script, const SiteSettings& site) {
     return page ? page->has_session() : site.enable_session;
 }
 
-ComPtr<CKivHttpSession> AddSession(HttpExchange& exchange, CKivHttpContext& context, CKivScript& script) {
+ComPtr<CKivHttpSession> FindSession(HttpExchange& exchange, CKivHttpContext& context) {
     CKivHttpHost& host = *exchange.route.application_host;
     const std::string id = CutCookie(exchange.request.cookies, host.application()->ApplicationID());
-    ComPtr<CKivHttpSession> session = host.FindSession(id, exchange, context);
-    if (session) script.AddNameItem(L"Session", session.get());
-    return session;
+    return host.FindSession(id, exchange, context);
 }
 
 // Pages that need no new session, and files, go on as before.
@@ -60,15 +58,17 @@ Outcome RunLoaded(HttpExchange& exchange, CKivScript& script) {
         ReleaseNamedLocks();
     });
 
+    // Before the script holds the page's objects, which hold the script in turn until it has run and closed.
+    ComPtr<CKivHttpSession> found;
+    if (HasSession(script, site) && !(found = FindSession(exchange, *context))) {
+        script.Close();
+        return RefuseNewSession(exchange);
+    }
     script.AddNameItem(L"Server", context.get());
     context->AddPageNamedItems(script);
     std::optional<CKivHttpSession::PageUse> session;
-    if (HasSession(script, site)) {
-        ComPtr<CKivHttpSession> found = AddSession(exchange, *context, script);
-        if (!found) {
-            script.Close();
-            return RefuseNewSession(exchange);
-        }
+    if (found) {
+        script.AddNameItem(L"Session", found.get());
         session.emplace(std::move(found));
     }
     const LONG result = response.has_ended() ? 0 : script.Run();
