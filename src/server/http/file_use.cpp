@@ -54,7 +54,9 @@ FileUse UseOfNamedFile(std::string_view file_path, const SiteSettings& elsewhere
     // The long name tells the kind: a short one may hide any extension. A colon past the drive names a stream of the
     // file, which is the file's source under another name.
     if (canonical.find(L':', 2) != std::wstring::npos) return FileUse::kForbidden;
-    if (EventsFiles(hosts).Reaches(on_disk, /*as_folder=*/false)) return FileUse::kForbidden;
+    if (EventsFiles::MayBeOne(Narrow(canonical)) && EventsFiles(hosts).Reaches(on_disk, /*as_folder=*/false)) {
+        return FileUse::kForbidden;
+    }
     const std::shared_ptr<const SiteSettings> site = SiteHolding(canonical, hosts);
     return UseOfKind(ScriptKindOf(std::wstring_view(canonical)), site ? *site : elsewhere);
 }

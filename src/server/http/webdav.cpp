@@ -63,9 +63,11 @@ HttpStatus Put(HttpExchange& exchange, const std::wstring& path) {
         return HttpStatus::kNotImplemented;
     }
     const std::unique_ptr<FileDraft> draft = FileDraft::Create(path);
-    // As MKCOL, the folders on the way must be made first.
-    if (!draft)
-        return IsFolderOnDisk(path.substr(0, path.rfind(L'\\'))) ? HttpStatus::kNotImplemented : HttpStatus::kConflict;
+    if (!draft) {
+        // As for MKCOL, the folders on the way must be made first.
+        const bool has_folder = IsFolderOnDisk(path.substr(0, path.rfind(L'\\')));
+        return has_folder ? HttpStatus::kNotImplemented : HttpStatus::kConflict;
+    }
     if (FAILED(StoreBody(exchange.body, draft->file()))) return HttpStatus::kInternalError;
     if (exchange.body.broke_off()) return HttpStatus::kBadRequest;
     if (draft->Commit()) return HttpStatus::kCreated;
