@@ -22,10 +22,6 @@ bool AppendSegments(std::string_view part, std::string& path) {
     }
 }
 
-bool HasExtension(std::string_view name, std::string_view extension) {
-    return name.size() > extension.size() && EndsWithNoCase(name, extension);
-}
-
 }  // namespace
 
 std::optional<std::string> NormalizePath(std::string_view first, std::string_view second) {
@@ -38,22 +34,6 @@ std::optional<std::string> NormalizePath(std::string_view first, std::string_vie
 
 std::optional<std::string> NormalizePath(std::string_view path) {
     return NormalizePath({}, path);
-}
-
-bool IsKivExtension(std::string_view name) {
-    return HasExtension(name, ".kiv");
-}
-
-bool IsAspExtension(std::string_view name) {
-    return HasExtension(name, ".asp");
-}
-
-bool IsWscExtension(std::string_view name) {
-    return HasExtension(name, ".wsc");
-}
-
-bool IsScriptExtension(std::string_view name) {
-    return IsKivExtension(name) || IsAspExtension(name) || IsWscExtension(name);
 }
 
 }  // namespace tavrix

@@ -23,10 +23,4 @@ constexpr bool IsPathSeparator(char32_t c) {
 std::optional<std::string> NormalizePath(std::string_view first, std::string_view second);
 std::optional<std::string> NormalizePath(std::string_view path);
 
-// Whether a whole name ends in the extension, in any case. An extension with nothing before it does not count.
-bool IsKivExtension(std::string_view name);
-bool IsAspExtension(std::string_view name);
-bool IsWscExtension(std::string_view name);
-bool IsScriptExtension(std::string_view name);  // any of the three
-
 }  // namespace tavrix

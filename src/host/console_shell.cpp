@@ -1,6 +1,7 @@
 #include "host/console_shell.h"
 
 #include "core/paths.h"
+#include "core/script_kind.h"
 #include "host/main_script.h"
 #include "host/script/script_interrupter.h"
 #include "host/shell.h"
@@ -28,7 +29,7 @@ LONG RunInterruptibly(CKivScript& script) {
 }
 
 void RunCommand(const std::wstring& command, CKivConsole& console) {
-    const std::wstring file = IsKivExtension(Narrow(command)) ? command : command + L".kiv";
+    const std::wstring file = ScriptKindOf(command) == ScriptKind::kScript ? command : command + L".kiv";
     const auto script = MakeObject<CKivScript>();
     LONG result = script->Load("\\" + Narrow(file));
     if (result == kScriptNotFound) {

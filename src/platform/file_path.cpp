@@ -50,6 +50,12 @@ std::wstring FoldedFileName(std::wstring_view name) {
 HRESULT CanonicalPathOf(const std::wstring& path, std::wstring* canonical_path) {
     std::wstring full;
     RETURN_IF_FAILED(FullPathOf(path, &full));
+    // A short name always holds a tilde, so without one the full path is spelled out already, and the disk, which
+    // takes a search of each folder on the way, need not be asked.
+    if (full.find(L'~') == std::wstring::npos) {
+        *canonical_path = FoldedFileName(full);
+        return S_OK;
+    }
     // What doesn't exist yet has no short name, so the longest part that does is spelled out. A drive's root keeps its
     // backslash, without which it would name the drive's current folder.
     std::wstring spelled = full;

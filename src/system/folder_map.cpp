@@ -39,25 +39,22 @@ void CKivFolderMap::RemoveSpellingsOf(std::wstring_view key) {
 }
 
 std::wstring CKivFolderMap::Resolve(std::wstring_view name) const {
-    const std::shared_ptr<const FoldedFolders> folders = folded_.Get();
+    const std::shared_ptr<const FolderPrefixes<std::wstring>> folders = folded_.Get();
     if (folders->empty()) return {};
+    // A folder leads the name only when something of the name lies below it.
     const PathBuilder full(name);
-    const std::wstring folded = FoldedFileName(full.text());
-    for (PathBuilder folder = full; !folder.RemoveLastSegment().TrimTrailingSeparator().IsRoot();) {
-        const size_t length = folder.text().size();
-        if (const auto found = folders->find(std::wstring_view(folded).substr(0, length)); found != folders->end()) {
-            return found->second + full.text().substr(length + 1);
-        }
-    }
-    return {};
+    PathBuilder parent = full;
+    if (parent.RemoveLastSegment().TrimTrailingSeparator().IsRoot()) return {};
+    size_t length = 0;
+    const std::wstring* path = folders->Longest(parent.text(), &length);
+    return path ? *path + full.text().substr(length + 1) : std::wstring();
 }
 
 void CKivFolderMap::Refold() {
-    auto folders = std::make_shared<FoldedFolders>();
+    auto folders = std::make_shared<FolderPrefixes<std::wstring>>();
     ScopedLock lock(lock_);
-    // Of names that fold alike, the first stays.
     for (const auto& [key, path] : entries_.entries()) {
-        if (path.vt == VT_BSTR) folders->try_emplace(FoldedFileName(key), ViewOf(path.bstrVal));
+        if (path.vt == VT_BSTR) folders->Add(key, std::wstring(ViewOf(path.bstrVal)));
     }
     folded_.Set(std::move(folders));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/folder_prefixes.h"
 #include "core/simple_dictionary.h"
 
 namespace tavrix {
@@ -21,13 +21,12 @@ public:
     std::wstring Resolve(std::wstring_view name) const;
 
 private:
-    using FoldedFolders = std::map<std::wstring, std::wstring, std::less<>>;
-
     void RemoveSpellingsOf(std::wstring_view key);
     // Made again after every change, which only the owner makes, and seldom.
     void Refold();
 
-    Guarded<std::shared_ptr<const FoldedFolders>> folded_{std::make_shared<const FoldedFolders>()};
+    Guarded<std::shared_ptr<const FolderPrefixes<std::wstring>>> folded_{
+        std::make_shared<const FolderPrefixes<std::wstring>>()};
 };
 
 }  // namespace tavrix

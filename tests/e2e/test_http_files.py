@@ -61,6 +61,10 @@ def test_hosts_and_folders(site):
     assert site.request("/docsx/a.txt").status == 404
     assert site.request("/missing").headers["X-Site"] == "main"
     assert "X-Site" not in site.request("/docs/a.txt").headers
+    # A target in absolute form names the host; two Host headers leave it in doubt.
+    absolute = site.raw("GET http://alias.test:81/a.txt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+    assert absolute.startswith("HTTP/1.1 200") and absolute.endswith("\r\n\r\nother")
+    assert site.raw("GET /a.txt HTTP/1.1\r\nHost: a.test\r\nHost: alias.test\r\n\r\n").startswith("HTTP/1.1 400")
 
 
 def test_unknown_host(app):
@@ -103,6 +107,8 @@ def test_ranges(site):
         assert (answer.status, answer.headers["Content-Range"]) == (206, f"bytes {first}-{last}/10000")
         assert answer.body == DATA[first : last + 1]
     assert site.request("/data.bin", Range="bytes=0-0").body == DATA
+    for unparsed in ("1--2", "1-+2", "1-2;"):
+        assert (site.request("/data.bin", Range="bytes=" + unparsed).status) == 200, unparsed
     assert [site.request("/data.bin", Range="bytes=" + r).status for r in ("10000-", "9-5")] == [416, 416]
     assert site.request("/page.asp", Range="bytes=1-1").text == "ran"
 

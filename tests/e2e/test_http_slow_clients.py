@@ -251,7 +251,8 @@ IDLE = 1500
 
 
 def test_idle_connections_give_way_longest_idle_first_when_descriptors_run_short(private_wine, app):
-    site = Site(app).start()
+    # A file that can't be opened for want of descriptors is answered 503, and said in the event log.
+    site = Site(app).start(allow_events=True)
     site.write("a.txt", "main")
     for pid in (wineserver_of(private_wine), site.process.id):
         subprocess.run(["prlimit", f"--pid={pid}", f"--nofile={DESCRIPTORS}:{DESCRIPTORS}"], check=True)

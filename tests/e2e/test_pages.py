@@ -12,7 +12,7 @@ import pytest
 
 from components import write_component
 from harness import DEADLINE, windows_path
-from web import Site, curl, js_component, js_page
+from web import Site, curl, js_component, js_page, short_name
 
 FORM = "application/x-www-form-urlencoded"
 
@@ -130,6 +130,9 @@ def test_server(site):
     )
     site.write("shop/map.asp", '<%= Server.MapPath("a/../b.txt") %>|<%= Server.MapPath("/c") %>')
     assert site.request("/shop/map.asp").text == f"{root}shop\\b.txt|{root}c"
+    # The page's own folder, however it is named.
+    site.write("shop/here.asp", '<%= Server.MapPath("") %>|<%= Server.MapPath(".") %>|<%= Server.MapPath("a/..") %>')
+    assert site.request("/shop/here.asp").text == "|".join([f"{root}shop\\"] * 3)
 
 
 def test_html_encode_keeps_what_the_code_page_lacks(site):
@@ -168,6 +171,35 @@ def test_execute(site):
     assert (answer.status, answer.text) == (200, "a page 1 <% text %> b  <% text %>")
     site.write("endless.asp", '<% On Error Resume Next\nServer.Execute "endless.asp" %><%= Err.Description %>')
     assert site.request("/endless.asp").text == "The call to Server.Execute failed while loading the page."
+
+
+def test_a_file_named_by_a_page_keeps_its_own_folders_settings(app):
+    # Uploads land in a folder that runs nothing; a page that runs or shows what a visitor names must not run them
+    # either, nor show any events file, however the name is spelled.
+    setup = 'host.AddFolder("uploads", "web/up").EnableWrite = true; host.AddFolder("plain", "web/plain");'
+    site = Site(app, setup).start()
+    site.write("up/x.asp", '<% Response.Write "ran" %>')
+    site.write("up/longer-name.asp", '<% Response.Write "ran" %>')
+    site.write("plain/global.wsc", js_component("// SECRET"))
+    site.write("global.wsc", js_component("// SECRET"))
+    site.write("page.asp", "<%= 6 * 7 %>")
+    run = site.add_page('<% On Error Resume Next : Server.Execute Request("p") : Response.Write "|" & Err.Description %>')
+    move = site.add_page('<% On Error Resume Next : Server.Transfer Request("p") : Response.Write "|" & Err.Description %>')
+    mapped = site.add_page('<% Response.MapToFile Request("p") %>')
+    failed = "|The call to Server.Execute failed while loading the page."
+    short = short_name(app, app.path / "web/up/longer-name.asp")
+    for name in ("up/x.asp", "UP/X.ASP", "\\web\\up\\x.asp", "up/x.asp.", f"up/{short}"):
+        for page, after in ((run, "|"), (move, "")):
+            answer = site.request(page + "?p=" + urllib.parse.quote(name))
+            assert (answer.status, answer.text) == (200, '<% Response.Write "ran" %>' + after), (page, name)
+    for name in ("global.wsc", "plain/global.wsc", "/plain/GLOBAL.WSC", "up/x.asp::$DATA"):
+        answer = site.request(run + "?p=" + urllib.parse.quote(name))
+        assert answer.text == failed, name
+    assert site.request(run + "?p=page.asp").text == "42|"
+    # What the folder runs is never sent as a file; what it doesn't run is.
+    for name, status in [("/web/page.asp", 403), ("/web/global.wsc", 403), ("/web/plain/global.wsc", 403)]:
+        assert site.request(mapped + "?p=" + name).status == status, name
+    assert site.request(mapped + "?p=/web/up/x.asp").text == '<% Response.Write "ran" %>'
 
 
 def test_collections(site):
@@ -354,6 +386,10 @@ def test_no_text_can_split_a_header(site):
         assert (answer.status, answer.headers.get_all("Set-Cookie")) == (500, None), name
         assert "Header Error" in answer.text, name
     assert site.request(page + "?n=" + urllib.parse.quote("X-Tchars!#$%&'*+.^_`|~9")).headers["X-Tchars!#$%&'*+.^_`|~9"] == "v"
+    # A host's own lines follow every response of the host: the same names are refused there.
+    check(site, {f"Tavrix('server')('').AddHeader('{name}', '1')": "Header Error" for name in names[:4]})
+    head = site.raw(f"GET {page}?n=X HTTP/1.0\r\n\r\n").partition("\r\n\r\n")[0]
+    assert "admin" not in head and "X A" not in head and "X-A " not in head
 
 
 def test_unbuffered_output(site):

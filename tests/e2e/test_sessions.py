@@ -192,3 +192,27 @@ def test_auto_stop_ends_a_running_page(app):
         client.sendall(f"GET {page} HTTP/1.1\r\n\r\n".encode())
         site.process.wait_for_line("looping")
         assert site.close().lines[-1] == "closed"
+
+
+def test_new_sessions_stop_at_the_limit_while_the_rest_goes_on(app):
+    site = Site(app, 'host.ApplicationID = "ID";')
+    site.write("n.asp", '<%= Session("n") %><% Session("n") = "kept" %>')
+    site.write("plain.asp", "<%@ EnableSessionState=False %>plain")
+    site.write("file.txt", "file")
+    site.start(env={"TAVRIX_TEST_MAX_SESSIONS": "4"}, allow_events=True)
+    cookies = [cookie_of(site.request("/n.asp")) for _ in range(4)]
+    assert len(set(cookies)) == 4
+    # Neither a visitor without a cookie nor one with an invented cookie gets a place.
+    for headers in ({}, {"Cookie": "ID=" + "A" * 40}):
+        refused = site.request("/n.asp", **headers)
+        assert (refused.status, refused.cookies, refused.headers["Retry-After"]) == (503, [], "60"), headers
+    assert site.request("/n.asp", Cookie=cookies[0]).text == "kept"
+    assert [site.request(path).text for path in ("/plain.asp", "/file.txt")] == ["plain", "file"]
+    assert "A new session was refused" in site.process.events
+
+    # A session given up makes room for one, and so do sessions that end.
+    assert site.page("<% Session.Abandon %>", Cookie=cookies[1]).status == 200
+    assert site.request("/n.asp").status == 200
+    assert site.request("/n.asp").status == 503
+    site.page('<% Tavrix("server")("").SessionTimeout = 0 %>', Cookie=cookies[0])
+    wait_until(lambda: site.request("/n.asp").status == 200, "room for a new session")

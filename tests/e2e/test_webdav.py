@@ -29,11 +29,16 @@ def test_a_round_of_changes(site):
     for method, path, destination, status in [
         ("MKCOL", "/dav/sub", "", 201),
         ("MKCOL", "/dav/sub", "", 409),
-        ("PUT", "/dav/none/a", "", 501),
+        ("PUT", "/dav/none/a", "", 409),
         ("PUT", "/dav/sub", "", 501),
         ("PUT", "/dav/b", "", 201),
         ("COPY", "/dav/a.bin", "https://any.test/DAV/b", 201),
-        ("MOVE", "/dav/a.bin", "/dav/b", 404),
+        ("MOVE", "/dav/a.bin", "/dav/b", 412),
+        ("COPY", "/dav/b", "/DAV/./B", 403),
+        ("MOVE", "/dav/b", "/dav/b", 403),
+        ("MOVE", "/dav/sub", "/dav/sub/in", 409),
+        ("COPY", "/dav/sub/", "/dav/SUB/in/deeper", 409),
+        ("COPY", "/dav/none", "/dav/c", 404),
         ("MOVE", "/dav/a.bin", site.url + "/dav/sub/c%20d", 201),
         ("DELETE", "/dav/sub/", "", 423),
         ("DELETE", "/dav/b", "", 204),
@@ -67,6 +72,17 @@ def test_a_put_that_fails_leaves_the_old_file(site):
     assert " 411 " in site.raw("PUT /dav/a HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n\r\n")
     assert os.listdir(site.app.path / "store") == ["a"]
     assert site.request("/dav/a").text == "old"
+
+
+def test_a_put_onto_a_file_that_a_download_holds_leaves_it_and_says_so(site):
+    data = random.Random(5).randbytes(8 << 20)
+    site.app.write("store/big.bin", data)
+    with site.connect() as download:
+        download.sendall(b"GET /dav/big.bin HTTP/1.1\r\n\r\n")
+        assert download.recv(4096).startswith(b"HTTP/1.1 200")
+        assert site.request("/dav/big.bin", "PUT", b"new").status == 423
+    assert (site.app.path / "store/big.bin").read_bytes() == data
+    wait_until(lambda: site.request("/dav/big.bin", "PUT", b"new").status == 201, "the file to be let go")
 
 
 def test_a_put_whose_body_is_still_coming_shows_nowhere_and_leaves_nothing_if_the_process_dies(site):

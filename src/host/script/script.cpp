@@ -122,12 +122,12 @@ void CKivScript::ReplaceSite() {
 
 LONG CKivScript::AppendFile(const std::string& path) {
     const OpenedFile opened = OpenSourceFile(path);
-    if (!opened.file && !opened.is_damaged) return kScriptNotFound;
+    if (!opened.file && SUCCEEDED(opened.failure)) return kScriptNotFound;
     assembly_.open_files.push_back(path);
     const ScopeExit leave([&] { assembly_.open_files.pop_back(); });
 
     std::string bytes;
-    const HRESULT status = opened.is_damaged ? kDamagedData : CatchStatus([&] {
+    const HRESULT status = FAILED(opened.failure) ? opened.failure : CatchStatus([&] {
         bytes = ReadWholeFile(*opened.file);
         return S_OK;
     });

@@ -30,6 +30,8 @@ ByteRange SelectRange(std::string_view header, uint64_t file_size) {
     const std::optional<uint64_t> first = TakePosition(cursor);
     if (!cursor.Skip("-")) return whole;
     const std::optional<uint64_t> last = TakePosition(cursor);
+    // Only the first of several ranges is served; anything else after it means that the header doesn't parse.
+    if (!cursor.AtEnd() && !cursor.rest().starts_with(',')) return whole;
 
     if (first > 0u && (*first >= file_size || *first > last.value_or(*first))) return {ByteRange::Kind::kUnsatisfiable};
     if (file_size <= 1 || (first.value_or(0) == 0 && last.value_or(0) == 0)) return whole;

@@ -23,7 +23,8 @@ std::wstring FoldedNameOf(std::string_view file_path) {
 }  // namespace
 
 EventsFiles::EventsFiles(const CKivDictionary& hosts) {
-    for (const std::string& sink : CKivHttpHost::EventSinksIn(hosts)) {
+    for (const ComPtr<CKivHttpHost>& host : CKivHttpHost::AllBelow(hosts)) {
+        const std::string& sink = host->settings()->event_sink;
         if (std::wstring file; SUCCEEDED(CanonicalPathOf(PathOnDisk(Widen(sink)), &file))) files_.push_back(file);
     }
 }

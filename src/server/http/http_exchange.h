@@ -33,7 +33,8 @@ public:
     RequestBody body;
     ResponseWriter response;
     Route route;
-    ComPtr<CKivHttpSession> session;  // Null unless a page has asked for one.
+    const CKivDictionary* hosts = nullptr;  // The server's, while the request is handled.
+    ComPtr<CKivHttpSession> session;        // Null unless a page has asked for one.
 
 private:
     static inline std::atomic<uint64_t> last_serial_ = 0;

@@ -15,6 +15,7 @@ namespace tavrix {
 namespace {
 
 constexpr size_t kApplicationIdLength = 20;
+constexpr std::chrono::milliseconds kExpiryPerTick(250);
 
 std::wstring RootedPath(std::wstring_view path) {
     return PathBuilder(path).TrimTrailingSeparator().text();
@@ -76,32 +77,28 @@ std::vector<ComPtr<CKivHttpHost>> CKivHttpHost::AllIn(const CKivDictionary& cont
     return hosts;
 }
 
-std::vector<std::string> CKivHttpHost::EventSinksIn(const CKivDictionary& contents) {
-    std::vector<std::string> sinks;
+std::vector<ComPtr<CKivHttpHost>> CKivHttpHost::AllBelow(const CKivDictionary& contents) {
+    std::vector<ComPtr<CKivHttpHost>> found;
     // A folder can be attached in several places, even below itself.
     std::set<const CKivHttpHost*> seen;
     for (auto pending = AllIn(contents); !pending.empty();) {
-        const ComPtr<CKivHttpHost> host = std::move(pending.back());
+        ComPtr<CKivHttpHost> host = std::move(pending.back());
         pending.pop_back();
         if (!seen.insert(host.get()).second) continue;
-        sinks.push_back(host->settings()->event_sink);
         std::ranges::move(AllIn(*host->Contents()), std::back_inserter(pending));
+        found.push_back(std::move(host));
     }
-    return sinks;
+    return found;
 }
 
 std::pair<ComPtr<CKivHttpHost>, size_t> CKivHttpHost::FolderFor(std::wstring_view path) const {
     const std::shared_ptr<const FolderKeys> folders = CurrentFolderKeys();
-    if (folders->keys.empty()) return {};
-    const std::wstring folded = FoldedFileName(path);
-    for (std::wstring_view prefix = folded;; prefix = prefix.substr(0, prefix.rfind(L'\\'))) {
-        if (const auto key = folders->keys.find(prefix); key != folders->keys.end()) {
-            if (auto folder = From(Contents()->Lookup(key->second).value_or(Variant()))) {
-                return {std::move(folder), prefix.size()};
-            }
-        }
-        if (prefix.empty()) return {};
-    }
+    size_t length = 0;
+    const std::wstring* key = folders->keys.Longest(path, &length);
+    if (!key) return {};
+    // Null when the folder has left the contents since the keys were made.
+    ComPtr<CKivHttpHost> folder = From(Contents()->Lookup(*key).value_or(Variant()));
+    return {folder, folder ? length : 0};
 }
 
 // Made again after any change of the contents, which scripts may make at any time.
@@ -112,7 +109,7 @@ std::shared_ptr<const CKivHttpHost::FolderKeys> CKivHttpHost::CurrentFolderKeys(
     made->changes = changes;
     // Of keys that fold alike, the first stays, as in the contents.
     for (const auto& [name, value] : Contents()->Snapshot()) {
-        if (From(value)) made->keys.try_emplace(FoldedFileName(name), name);
+        if (From(value)) made->keys.Add(name, name);
     }
     folder_keys_.Set(made);
     return made;
@@ -135,17 +132,25 @@ void CKivHttpHost::ExpireSessions(std::chrono::sys_seconds now) {
     // A folder can be attached in several places, even below itself.
     if (!sessions_.AdvanceClock(now)) return;
     const std::chrono::minutes timeout(session_timeout_);
-    while (const auto session = sessions_.TakeExpired(timeout)) EndSession(*session);
+    // Each end runs an event. What a tick leaves, the next one ends, so that the clock's thread, and a server that is
+    // closing, never wait long for a crowd of sessions that ended at once.
+    const auto until = std::chrono::steady_clock::now() + kExpiryPerTick;
+    while (std::chrono::steady_clock::now() < until) {
+        const ComPtr<CKivHttpSession> session = sessions_.TakeExpired(timeout);
+        if (!session) break;
+        EndSession(*session);
+    }
     for (const auto& folder : AllIn(*Contents())) folder->ExpireSessions(now);
 }
 
 ComPtr<CKivHttpSession> CKivHttpHost::FindSession(std::string_view id, HttpExchange& exchange, CKivHttpContext& page) {
-    const ComPtr<CKivHttpSession> known = sessions_.Touch(id);
-    const auto session = known ? known : MakeObject<CKivHttpSession>(SessionTimeout());
+    if (ComPtr<CKivHttpSession> known = sessions_.Touch(id)) {
+        exchange.session = known;
+        return known;
+    }
+    const auto session = MakeObject<CKivHttpSession>(SessionTimeout());
+    if (!sessions_.Add(*session)) return nullptr;
     exchange.session = session;
-    if (known) return session;
-
-    sessions_.Add(*session);
     // Before the event, which may send the headers or give the session up.
     SendSessionCookie(*session, session->SessionKey());
     FireEvent(*this, L"OnSessionStart", {.page = &page, .session = session.get()});
@@ -162,7 +167,7 @@ void CKivHttpHost::ResetSession(CKivHttpSession& session) {
         // These events belong to no request, so they can't reset the session in their turn.
         const ScopedValue no_request(CurrentThread().http_exchange, nullptr);
         EndSession(session);
-        sessions_.Add(session);
+        sessions_.Add(session, /*regardless=*/true);
         FireEvent(*this, L"OnSessionStart", {.session = &session});
     }
     SendSessionCookie(session, session.SessionKey());
@@ -220,7 +225,7 @@ void CKivHttpHost::SetApplicationID(const std::string& id) {
 }
 
 void CKivHttpHost::AddHeader(const std::string& name, const std::string& value) {
-    RequireHeaderText(name + value);
+    RequireHeaderLine(name, value);
     ChangeSettings([&](SiteSettings& settings) { settings.header_lines += FormatHeaderLine(name, value); });
 }
 

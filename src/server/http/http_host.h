@@ -1,10 +1,10 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "core/contents.h"
+#include "core/folder_prefixes.h"
 #include "server/http/site_settings.h"
 #include "server/pages/application.h"
 #include "server/pages/session_table.h"
@@ -25,8 +25,8 @@ public:
     static ComPtr<CKivHttpHost> From(const VARIANT& value);
     static ComPtr<CKivHttpHost> Require(const VARIANT& value);
     static std::vector<ComPtr<CKivHttpHost>> AllIn(const CKivDictionary& contents);
-    // The events file of every host among the contents and of every folder below them, once each.
-    static std::vector<std::string> EventSinksIn(const CKivDictionary& contents);
+    // Every host among the contents and every folder below them, once each.
+    static std::vector<ComPtr<CKivHttpHost>> AllBelow(const CKivDictionary& contents);
 
     // The folder among the contents whose key is the longest that leads `path`, compared as file names are, and the
     // length of that key; null and 0 without one. `path` is confined, as the keys of AddFolder are.
@@ -40,7 +40,8 @@ public:
     void EndApplication();
     void ExpireSessions(std::chrono::sys_seconds now);
 
-    // The live session of that id, or else a new one, whose start event has run and whose cookie is in the response.
+    // The live session of that id, or else a new one, whose start event has run and whose cookie is in the response;
+    // null when the process holds as many sessions as it may.
     ComPtr<CKivHttpSession> FindSession(std::string_view id, HttpExchange& exchange, CKivHttpContext& page);
     void AbandonSession(CKivHttpSession& session);
     void ResetSession(CKivHttpSession& session);
@@ -83,10 +84,10 @@ private:
     void EndSession(CKivHttpSession& session);
     void SendSessionCookie(const CKivHttpSession& session, std::string_view id) const;
 
-    // The keys of the folders among the contents, folded, each with its own spelling.
+    // The keys of the folders among the contents, each with its own spelling.
     struct FolderKeys {
         uint64_t changes = 0;
-        std::map<std::wstring, std::wstring, std::less<>> keys;
+        FolderPrefixes<std::wstring> keys;
     };
     std::shared_ptr<const FolderKeys> CurrentFolderKeys() const;
 

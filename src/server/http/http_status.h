@@ -19,11 +19,13 @@ enum class HttpStatus : int {
     kNotFound = 404,
     kConflict = 409,
     kLengthRequired = 411,
+    kPreconditionFailed = 412,
     kRangeNotSatisfiable = 416,
     kHostNotFound = 418,
     kLocked = 423,
     kInternalError = 500,
     kNotImplemented = 501,
+    kServiceUnavailable = 503,
 };
 
 // "404 File Not Found". A code that has no text is reported as an internal error.

@@ -1,7 +1,7 @@
 #include "server/http/request_handler.h"
 
 #include "core/paths.h"
-#include "server/http/events_files.h"
+#include "server/http/file_use.h"
 #include "server/http/folder_views.h"
 #include "server/http/static_file.h"
 #include "server/http/webdav.h"
@@ -17,18 +17,18 @@ bool NamesExistingResource(HttpMethod method) {
            method == HttpMethod::kDelete;
 }
 
-// An events file holds the source of a host's script, whether or not its site runs scripts.
-bool IsEventsFile(const std::string& path, const CKivDictionary& hosts) {
-    return EventsFiles::MayBeOne(path) && EventsFiles(hosts).Reaches(PathOnDisk(Widen(path)), /*as_folder=*/false);
-}
-
 Outcome ServeResource(HttpExchange& exchange, const CKivDictionary& hosts) {
-    const std::string& path = exchange.route.file_path;
-    const ScriptKind kind = ScriptKindOf(path);
-    if (kind == ScriptKind::kEvents && exchange.route.site->enable_script) return HttpStatus::kForbidden;
-    if (IsEventsFile(path, hosts)) return HttpStatus::kForbidden;
-    if (kind == ScriptKind::kNone || !exchange.route.site->enable_script) return ServeStaticFile(exchange);
-    return RunPage(exchange, kind == ScriptKind::kPage);
+    switch (UseOfServedFile(exchange.route.file_path, *exchange.route.site, hosts)) {
+        case FileUse::kForbidden:
+            return HttpStatus::kForbidden;
+        case FileUse::kSend:
+            return ServeStaticFile(exchange);
+        case FileUse::kRunPage:
+            return RunPage(exchange, /*is_page=*/true);
+        case FileUse::kRunScript:
+            return RunPage(exchange, /*is_page=*/false);
+    }
+    return HttpStatus::kInternalError;
 }
 
 Outcome ServeDirectory(HttpExchange& exchange, const CKivDictionary& hosts) {
@@ -61,6 +61,7 @@ Outcome Follow(HttpExchange& exchange, const CKivDictionary& hosts, Route route)
 }  // namespace
 
 HttpStatus HandleRequest(HttpExchange& exchange, const CKivDictionary& hosts) {
+    exchange.hosts = &hosts;
     const RequestHead& request = exchange.request;
     const bool may_retry = NamesExistingResource(request.method);
     const ComPtr<CKivHttpHost> host = FindHost(hosts, request.host_name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "core/http_date.h"
 #include "platform/ascii.h"
@@ -33,6 +34,15 @@ HttpMethod MethodNamed(std::string_view name) {
 bool HasLoneCarriageReturn(std::string_view line, size_t from) {
     const size_t found = line.find('\r', from);
     return found != std::string_view::npos && found + 1 < line.size();
+}
+
+// The authority and the path of a target in absolute form, as proxies send it and servers must take it.
+std::optional<std::pair<std::string_view, std::string_view>> SplitAbsoluteTarget(std::string_view target) {
+    const size_t scheme = StartsWithNoCase(target, "http://") ? 7 : StartsWithNoCase(target, "https://") ? 8 : 0;
+    if (scheme == 0) return std::nullopt;
+    TextCursor cursor(target.substr(scheme));
+    const std::string_view authority = cursor.TakeUntilAny("/");
+    return std::pair(authority, cursor.AtEnd() ? std::string_view("/") : cursor.rest());
 }
 
 bool IsVersion(std::string_view text) {
@@ -85,11 +95,16 @@ RequestHeadParser::State RequestHeadParser::ReadRequestLine(std::string_view lin
     TextCursor cursor(line);
     const std::string_view method = cursor.TakeUntilAny(" ");
     cursor.SkipAny(" ");
-    const std::string_view path = cursor.TakeUntilAny(" ?");
+    std::string_view path = cursor.TakeUntilAny(" ?");
     const std::string_view query = cursor.Skip("?") ? cursor.TakeUntilAny(" ") : "";
     cursor.SkipAny(" ");
     const std::string_view version = cursor.rest();
     if (path.empty() || !(version.empty() || IsVersion(version))) return State::kMalformed;
+    if (const auto absolute = SplitAbsoluteTarget(path)) {
+        path = absolute->second;
+        ReadHost(absolute->first);
+        host_from_target_ = true;
+    }
 
     head_.method = MethodNamed(method);
     head_.method_name = method.substr(0, kMethodCapacity);
@@ -114,6 +129,9 @@ RequestHeadParser::State RequestHeadParser::ReadField(std::string_view line) {
         return State::kMalformed;
     }
 
+    // Two hosts would let a proxy in front route by one while the server routes by the other.
+    if (EqualsNoCase(bare_name, "Host") && std::exchange(has_host_, true)) return State::kMalformed;
+
     if (name.empty() || value.empty()) return State::kFields;
     head_.fields.push_back({std::string(name), std::string(value)});
     Interpret(name, TrimSpace(value));
@@ -133,9 +151,7 @@ bool RequestHeadParser::ReadContentLength(std::string_view value) {
 
 void RequestHeadParser::Interpret(std::string_view name, std::string_view value) {
     if (EqualsNoCase(name, "Host")) {
-        TextCursor cursor(value);
-        head_.host_name = cursor.TakeField(':').substr(0, kFieldCapacity);
-        std::from_chars(cursor.rest().data(), value.data() + value.size(), head_.host_port);
+        if (!host_from_target_) ReadHost(value);
     } else if (EqualsNoCase(name, "Connection")) {
         head_.keep_alive = EqualsNoCase(value, "Keep-Alive");
     } else if (EqualsNoCase(name, "User-Agent")) {
@@ -151,6 +167,12 @@ void RequestHeadParser::Interpret(std::string_view name, std::string_view value)
     } else if (EqualsNoCase(name, "If-Modified-Since")) {
         head_.if_modified_since = ParseHttpDate(value);
     }
+}
+
+void RequestHeadParser::ReadHost(std::string_view value) {
+    TextCursor cursor(value);
+    head_.host_name = cursor.TakeField(':').substr(0, kFieldCapacity);
+    std::from_chars(cursor.rest().data(), value.data() + value.size(), head_.host_port);
 }
 
 void RequestHeadParser::InterpretForWebDav(std::string_view name, std::string_view value) {

@@ -86,6 +86,7 @@ private:
     void AddLine(std::string_view line);
     State ReadRequestLine(std::string_view line);
     State ReadField(std::string_view line);
+    void ReadHost(std::string_view value);
     bool ReadContentLength(std::string_view value);
     void Interpret(std::string_view name, std::string_view value);
     void InterpretForWebDav(std::string_view name, std::string_view value);
@@ -95,6 +96,8 @@ private:
     std::string line_;  // What has come of a line whose end has not.
     size_t size_ = 0;
     bool has_length_ = false;
+    bool has_host_ = false;
+    bool host_from_target_ = false;  // An absolute target names the host, whatever the Host header says.
 };
 
 }  // namespace tavrix

@@ -32,6 +32,11 @@ void RequireHeaderText(std::string_view text) {
     if (!FitsOneLine(text)) throw DispatchError(kHeaderError);
 }
 
+void RequireHeaderLine(std::string_view name, std::string_view value) {
+    if (!IsFieldName(name)) throw DispatchError(kHeaderError);
+    RequireHeaderText(value);
+}
+
 std::string ProductLink() {
     return Format("<a href=\"%s\" target=\"_blank\">%s</a>", kWebSite, SystemCaption().c_str());
 }
@@ -53,8 +58,7 @@ void ResponseWriter::SetResponseHeader(std::string_view name, std::string_view v
 
 void ResponseWriter::AddRawHeader(std::string_view name, std::string_view value) {
     RequireOpenHeaders();
-    if (!IsFieldName(name)) throw DispatchError(kHeaderError);
-    RequireHeaderText(value);
+    RequireHeaderLine(name, value);
     head_.Add(name, value);
 }
 

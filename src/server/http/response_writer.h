@@ -15,6 +15,8 @@ inline constexpr wchar_t kHeaderError[] = L"Header Error";
 
 // Throws "Header Error" for text that would end its header line.
 void RequireHeaderText(std::string_view text);
+// The same for a name that is not a field name too.
+void RequireHeaderLine(std::string_view name, std::string_view value);
 
 // The product's name, linked to its web site.
 std::string ProductLink();

@@ -106,13 +106,6 @@ Route ResolvePath(const ComPtr<CKivHttpHost>& host, std::string_view url_path, U
     return route;
 }
 
-ScriptKind ScriptKindOf(std::string_view file_path) {
-    const std::string name = Narrow(FoldedFileName(Widen(file_path)));
-    if (IsAspExtension(name)) return ScriptKind::kPage;
-    if (IsKivExtension(name)) return ScriptKind::kScript;
-    return IsWscExtension(name) ? ScriptKind::kEvents : ScriptKind::kNone;
-}
-
 std::optional<std::string> FilePathBelow(std::string_view root, std::wstring_view path) {
     // A character that the code page lacks has become a wildcard.
     const std::string narrow = Narrow(path);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/script_kind.h"
 #include "server/http/http_host.h"
 
 namespace tavrix {
@@ -29,10 +30,6 @@ ComPtr<CKivHttpHost> FindHost(const CKivDictionary& hosts, std::string_view name
 // `code_page` is that of the bytes in the URL. A request is routed by the long names of the folders and the file that
 // it reaches, compared as the file system compares them, so that every spelling of a file gets the same settings.
 Route ResolvePath(const ComPtr<CKivHttpHost>& host, std::string_view url_path, UINT code_page);
-
-// What the extension of a file's name makes it, compared as the file system compares names.
-enum class ScriptKind { kNone, kScript, kPage, kEvents };
-ScriptKind ScriptKindOf(std::string_view file_path);
 
 // The application's file for a confined path below a root; nothing for one that the file view can't spell.
 std::optional<std::string> FilePathBelow(std::string_view root, std::wstring_view path);

@@ -1,13 +1,19 @@
 #include "server/http/static_file.h"
 
 #include "core/http_date.h"
+#include "core/paths.h"
+#include "platform/format.h"
 #include "server/http/byte_range.h"
 #include "server/http/content_type.h"
+#include "server/http/file_use.h"
+#include "server/http/throttled_log.h"
 #include "server/http/url_text.h"
 #include "storage/files/current_file_source.h"
 
 namespace tavrix {
 namespace {
+
+constexpr int kRetryAfterSeconds = 5;
 
 HttpStatus SendRange(HttpExchange& exchange, std::string_view content_type, std::unique_ptr<SourceFile> file) {
     ResponseWriter& response = exchange.response;
@@ -27,8 +33,18 @@ HttpStatus SendRange(HttpExchange& exchange, std::string_view content_type, std:
     return HttpStatus::kPartialContent;
 }
 
+// The file may well be there, so it is no 404.
+HttpStatus Unavailable(HttpExchange& exchange, std::string_view path, HRESULT failure) {
+    static ThrottledLog log;
+    log.Write(Format("Cannot open the file \"%s\" (%08lX): ", std::string(path).c_str(), failure) +
+              Narrow(SystemMessage(failure)));
+    exchange.response.AddRawHeader("Retry-After", std::to_string(kRetryAfterSeconds));
+    return HttpStatus::kServiceUnavailable;
+}
+
 Outcome SendFile(HttpExchange& exchange, std::string_view path, OpenedFile opened) {
-    if (opened.is_damaged) return HttpStatus::kInternalError;
+    if (opened.failure == kDamagedData) return HttpStatus::kInternalError;
+    if (FAILED(opened.failure)) return Unavailable(exchange, path, opened.failure);
     if (!opened.file) return std::nullopt;
     if (opened.file->is_packaged_script()) return HttpStatus::kForbidden;
 
@@ -56,9 +72,12 @@ Outcome ServeStaticFile(HttpExchange& exchange) {
 }
 
 HttpStatus ServeMappedFile(HttpExchange& exchange, std::string_view path) {
-    OpenedFile opened = OpenSourceFile(path);
+    const std::optional<std::string> name = NormalizePath(path);
+    if (!name) return HttpStatus::kNotFound;
+    if (UseOfNamedFile(*name, *exchange.route.site, *exchange.hosts) != FileUse::kSend) return HttpStatus::kForbidden;
+    OpenedFile opened = OpenSourceFile(*name);
     if (opened.is_folder) return HttpStatus::kForbidden;
-    return SendFile(exchange, path, std::move(opened)).value_or(HttpStatus::kNotFound);
+    return SendFile(exchange, *name, std::move(opened)).value_or(HttpStatus::kNotFound);
 }
 
 }  // namespace tavrix

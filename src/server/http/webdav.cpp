@@ -52,14 +52,26 @@ HRESULT StoreBody(RequestBody& body, CKivSafeFile& file) {
     });
 }
 
+// A file that a download or another program has open can't be replaced until they let it go.
+bool IsHeld(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
 // The body takes the file's place only once all of it is on disk.
 HttpStatus Put(HttpExchange& exchange, const std::wstring& path) {
-    if (NamesRoot(exchange.route) || exchange.route.names_directory()) return HttpStatus::kNotImplemented;
+    if (NamesRoot(exchange.route) || exchange.route.names_directory() || IsFolderOnDisk(path)) {
+        return HttpStatus::kNotImplemented;
+    }
     const std::unique_ptr<FileDraft> draft = FileDraft::Create(path);
-    if (!draft) return HttpStatus::kNotImplemented;
+    if (!draft) {
+        // As for MKCOL, the folders on the way must be made first.
+        const bool has_folder = IsFolderOnDisk(path.substr(0, path.rfind(L'\\')));
+        return has_folder ? HttpStatus::kNotImplemented : HttpStatus::kConflict;
+    }
     if (FAILED(StoreBody(exchange.body, draft->file()))) return HttpStatus::kInternalError;
     if (exchange.body.broke_off()) return HttpStatus::kBadRequest;
-    return draft->Commit() ? HttpStatus::kCreated : HttpStatus::kNotImplemented;
+    if (draft->Commit()) return HttpStatus::kCreated;
+    return IsHeld(GetLastError()) ? HttpStatus::kLocked : HttpStatus::kNotImplemented;
 }
 
 HttpStatus Delete(const Route& route, const std::wstring& path) {
@@ -94,9 +106,22 @@ HttpStatus CopyOrMove(const HttpExchange& exchange, const CKivDictionary& hosts,
     if (!destination || NamesRoot(exchange.route)) return HttpStatus::kConflict;
     if (IsForbidden(exchange, hosts, &*destination)) return HttpStatus::kForbidden;
     const std::wstring target = DiskPathOf(*destination);
-    const bool done = exchange.request.method == HttpMethod::kMove
-                          ? Rename(source, target)
-                          : CallNarrowOrWide(CopyFileA, CopyFileW, source.c_str(), target.c_str(), FALSE);
+    std::wstring source_file;
+    std::wstring target_file;
+    if (FAILED(CanonicalPathOf(source, &source_file)) || FAILED(CanonicalPathOf(target, &target_file))) {
+        return HttpStatus::kConflict;
+    }
+    for (std::wstring* path : {&source_file, &target_file}) {
+        if (path->ends_with(L'\\')) path->pop_back();
+    }
+    if (!ExistsOnDisk(source)) return HttpStatus::kNotFound;
+    if (source_file == target_file) return HttpStatus::kForbidden;
+    if (target_file.starts_with(source_file + L'\\')) return HttpStatus::kConflict;
+    const bool is_move = exchange.request.method == HttpMethod::kMove;
+    // A move never replaces its target, whatever Overwrite says.
+    if (is_move && ExistsOnDisk(target)) return HttpStatus::kPreconditionFailed;
+    const bool done = is_move ? Rename(source, target)
+                              : CallNarrowOrWide(CopyFileA, CopyFileW, source.c_str(), target.c_str(), FALSE);
     return done ? HttpStatus::kCreated : HttpStatus::kNotFound;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/markup_escaping.h"
 #include "core/paths.h"
+#include "server/http/file_use.h"
 #include "server/http/url_text.h"
 #include "server/pages/http_script.h"
 #include "storage/files/application_paths.h"
@@ -53,15 +54,26 @@ std::string CKivHttpContext::UrlEncode(const std::string& text) const {
     return EncodeUrlText(text);
 }
 
+// The file is run or shown as its own folder has it, whichever folder the calling page is in.
 void CKivHttpContext::Execute(const VARIANT& path) {
-    if (IsMissing(path) || !link_.Find() || response_->has_ended()) return;
+    const HttpExchange* exchange = link_.Find();
+    if (IsMissing(path) || !exchange || response_->has_ended()) return;
     const std::optional<std::string> file = ResolveScriptPath(VariantToAnsiString(path));
     if (!file) throw DispatchError(kExecuteFailed);
-    IsKivExtension(*file) || IsAspExtension(*file) ? ExecuteScript(*file) : CopyFileToResponse(*file);
+    switch (UseOfNamedFile(*file, *exchange->route.site, *exchange->hosts)) {
+        case FileUse::kForbidden:
+            throw DispatchError(kExecuteFailed);
+        case FileUse::kSend:
+            return CopyFileToResponse(*file);
+        case FileUse::kRunPage:
+            return ExecuteScript(*file, /*is_page=*/true);
+        case FileUse::kRunScript:
+            return ExecuteScript(*file, /*is_page=*/false);
+    }
 }
 
-void CKivHttpContext::ExecuteScript(const std::string& path) {
-    const ComPtr<CKivScript> script = MakeScriptFor(IsAspExtension(path), root_, /*has_session=*/false);
+void CKivHttpContext::ExecuteScript(const std::string& path, bool is_page) {
+    const ComPtr<CKivScript> script = MakeScriptFor(is_page, root_, /*has_session=*/false);
     if (response_->nesting() >= kMaxNesting || script->Load(path) != 0) throw DispatchError(kExecuteFailed);
     {
         const CKivHttpResponse::ScriptScope running(*response_, *script);
@@ -88,16 +100,17 @@ ComPtr<CKivScriptError> CKivHttpContext::GetLastError() const {
 
 std::string CKivHttpContext::MapPath(const VARIANT& path) const {
     if (IsMissing(path)) return {};
-    const std::string name = VariantToAnsiString(path);
+    // The empty name is the folder itself, as "." is, and both are spelled as folders are.
+    std::string name = VariantToAnsiString(path);
+    if (name.empty()) name = ".";
     std::string base = root_;
-    if (const HttpExchange* exchange = link_.Find(); exchange && (name.empty() || !IsPathSeparator(name.front()))) {
+    if (const HttpExchange* exchange = link_.Find(); exchange && !IsPathSeparator(name.front())) {
         const std::string& file = exchange->route.file_path;
         base = file.substr(0, FindLastCharacter(file, '\\'));
     }
     // Joined within the application's own files, so that ".." stops at the application's folder.
     const std::optional<std::string> mapped = NormalizePath(base, name);
     if (!mapped) throw StatusError(Win32Status(ERROR_INVALID_NAME));
-    if (mapped->empty()) return {};
     return Narrow(ApplicationDirectory()) + mapped->substr(1);
 }
 

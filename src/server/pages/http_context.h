@@ -34,7 +34,7 @@ private:
     static const DispatchMap kMembers;
     const DispatchMap& members() const override { return kMembers; }
 
-    void ExecuteScript(const std::string& path);
+    void ExecuteScript(const std::string& path, bool is_page);
     void CopyFileToResponse(const std::string& path);
 
     const std::string root_;

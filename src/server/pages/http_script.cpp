@@ -1,6 +1,7 @@
 #include "server/pages/http_script.h"
 
 #include "core/paths.h"
+#include "core/script_kind.h"
 #include "platform/ascii.h"
 
 namespace tavrix {
@@ -47,7 +48,7 @@ bool CKivHttpScript::Translate(const PagePiece& piece) {
 bool CKivHttpScript::Include(const PagePiece& piece) {
     std::optional<std::string> path(piece.text);
     if (piece.kind == PagePiece::Kind::kIncludeVirtual) path = NormalizePath(root_, piece.text);
-    if (!path || IsKivExtension(piece.text) || IsWscExtension(piece.text)) {
+    if (!path || ScriptKindOf(piece.text) == ScriptKind::kScript || ScriptKindOf(piece.text) == ScriptKind::kEvents) {
         SetParseError("Cannot include file \"" + std::string(piece.text) + "\"", piece.line);
         return false;
     }

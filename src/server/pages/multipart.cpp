@@ -20,12 +20,29 @@ std::string_view TakeLine(TextCursor& cursor) {
     return cursor.Take(std::ranges::find_if(rest, [](unsigned char c) { return c < ' '; }) - rest.begin());
 }
 
+// A backslash escapes a quote only: browsers send the backslashes of Windows paths as they are.
+std::string TakeQuoted(TextCursor& line) {
+    std::string value;
+    for (;;) {
+        value += line.TakeUntilAny("\"\\");
+        if (line.Skip("\\\"")) {
+            value += '"';
+        } else if (line.Skip("\\")) {
+            value += '\\';
+        } else {
+            line.Skip("\"");
+            return value;
+        }
+    }
+}
+
 // `word = value`, with or without quotes around the value.
-std::optional<std::string_view> TakeParameterValue(TextCursor& line) {
+std::optional<std::string> TakeParameterValue(TextCursor& line) {
     line.SkipAny(" ");
     if (!line.Skip("=")) return std::nullopt;
     line.SkipAny(" ");
-    const std::string_view value = line.Skip("\"") ? line.TakeField('"') : line.TakeUntilAny(";");
+    std::string value = line.Skip("\"") ? TakeQuoted(line) : std::string(line.TakeUntilAny(";"));
+    line.SkipAny(" ");
     line.Skip(";");
     line.SkipAny(" ");
     return value;
@@ -37,7 +54,7 @@ bool ReadDisposition(TextCursor line, FormPart& part) {
     line.SkipAny(" ");
     if (!line.Skip("name")) return false;
     const auto name = TakeParameterValue(line);
-    const auto file_name = line.Skip("filename") ? TakeParameterValue(line) : "";
+    const auto file_name = line.Skip("filename") ? TakeParameterValue(line) : std::string();
     if (!name || !file_name) return false;
     part.name = *name;
     part.file_name = *file_name;
@@ -82,6 +99,8 @@ private:
     bool ReadFields(FormPart& part) {
         for (;;) {
             TextCursor line(TakeLine(cursor_));
+            // A field ends at a control character, such as a NUL in a name; the rest of its line is dropped.
+            cursor_.Take(std::min(cursor_.rest().find_first_of("\r\n"), cursor_.rest().size()));
             if (!SkipLineBreak()) return false;
             if (line.AtEnd()) return true;
             if (line.Skip("Content-Disposition:")) {

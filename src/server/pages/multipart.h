@@ -1,17 +1,18 @@
 // Splits a multipart/form-data body into its fields. Free of Windows headers.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace tavrix {
 
-// Views of the body.
+// Views of the body, but for the names, which may have had to be unquoted.
 struct FormPart {
     bool operator==(const FormPart&) const = default;
 
-    std::string_view name;       // Never empty.
-    std::string_view file_name;  // Empty for a text field.
+    std::string name;       // Never empty.
+    std::string file_name;  // Empty for a text field.
     std::string_view content_type;
     std::string_view content;
 };

@@ -4,6 +4,7 @@
 #include "platform/format.h"
 #include "platform/processor_gate.h"
 #include "server/http/static_file.h"
+#include "server/http/throttled_log.h"
 #include "server/pages/form_text.h"
 #include "server/pages/http_context.h"
 #include "server/pages/http_script.h"
@@ -11,6 +12,9 @@
 
 namespace tavrix {
 namespace {
+
+// Sessions end a minute or more after their last use, and so make room.
+constexpr int kSessionRetryAfterSeconds = 60;
 
 std::string ErrorText(const SiteSettings& site, const ScriptFailure& failure) {
     if (!site.error_message.empty()) return site.error_message;
@@ -26,12 +30,20 @@ bool HasSession(const CKivScript& script, const SiteSettings& site) {
     return page ? page->has_session() : site.enable_session;
 }
 
-ComPtr<CKivHttpSession> AddSession(HttpExchange& exchange, CKivHttpContext& context, CKivScript& script) {
+ComPtr<CKivHttpSession> FindSession(HttpExchange& exchange, CKivHttpContext& context) {
     CKivHttpHost& host = *exchange.route.application_host;
     const std::string id = CutCookie(exchange.request.cookies, host.application()->ApplicationID());
-    ComPtr<CKivHttpSession> session = host.FindSession(id, exchange, context);
-    script.AddNameItem(L"Session", session.get());
-    return session;
+    return host.FindSession(id, exchange, context);
+}
+
+// Pages that need no new session, and files, go on as before.
+HttpStatus RefuseNewSession(HttpExchange& exchange) {
+    static ThrottledLog log;
+    log.Write(Format("A new session was refused: the process holds %u sessions, as many as it may.",
+                     static_cast<unsigned>(SessionTable::Limit())));
+    exchange.response.DropOutput();
+    exchange.response.AddRawHeader("Retry-After", std::to_string(kSessionRetryAfterSeconds));
+    return HttpStatus::kServiceUnavailable;
 }
 
 Outcome RunLoaded(HttpExchange& exchange, CKivScript& script) {
@@ -46,10 +58,19 @@ Outcome RunLoaded(HttpExchange& exchange, CKivScript& script) {
         ReleaseNamedLocks();
     });
 
+    // Before the script holds the page's objects, which hold the script in turn until it has run and closed.
+    ComPtr<CKivHttpSession> found;
+    if (HasSession(script, site) && !(found = FindSession(exchange, *context))) {
+        script.Close();
+        return RefuseNewSession(exchange);
+    }
     script.AddNameItem(L"Server", context.get());
     context->AddPageNamedItems(script);
     std::optional<CKivHttpSession::PageUse> session;
-    if (HasSession(script, site)) session.emplace(AddSession(exchange, *context, script));
+    if (found) {
+        script.AddNameItem(L"Session", found.get());
+        session.emplace(std::move(found));
+    }
     const LONG result = response.has_ended() ? 0 : script.Run();
     if (!exchange.response.headers_sent()) context->request().SendChangedCookies();
     if (result != 0) exchange.response.WriteBody(ErrorText(site, script.failure()));

@@ -7,13 +7,37 @@ namespace {
 
 constexpr size_t kSessionIdLength = 40;
 
+// About 2 KB each on the 64-bit build and 1.3 KB on the 32-bit one while empty: 65 MB of the 2 GB that a 32-bit process
+// has, with room for what pages keep in them.
+constexpr size_t kMaxSessions = 50'000;
+
+// Only the test suite sets it, to reach the limit without a flood.
+size_t LimitFromEnvironment() {
+    char text[16] = {};
+    const DWORD length = GetEnvironmentVariableA("TAVRIX_TEST_MAX_SESSIONS", text, sizeof text);
+    if (length == 0 || length >= sizeof text) return kMaxSessions;
+    const unsigned long limit = std::strtoul(text, nullptr, 10);
+    return limit > 0 && limit < kMaxSessions ? limit : kMaxSessions;
+}
+
 }  // namespace
 
+size_t SessionTable::Limit() {
+    static const size_t limit = LimitFromEnvironment();
+    return limit;
+}
+
 SessionTable::~SessionTable() {
+    live_in_process_ -= by_use_.size();
     for (const auto& session : by_use_) session->SetHost(nullptr);
 }
 
-void SessionTable::Add(CKivHttpSession& session) {
+bool SessionTable::Add(CKivHttpSession& session, bool regardless) {
+    if (live_in_process_.fetch_add(1) >= Limit() && !regardless) {
+        --live_in_process_;
+        return false;
+    }
+    ScopeExit give_back([] { --live_in_process_; });
     ScopedLock lock(lock_);
     std::string id = DrawRandomLetters(kSessionIdLength);
     while (by_id_.contains(id)) id = DrawRandomLetters(kSessionIdLength);
@@ -24,6 +48,8 @@ void SessionTable::Add(CKivHttpSession& session) {
     by_id_.emplace(std::move(id), entry.begin());
     by_use_.splice(by_use_.begin(), entry);
     MarkUsed(by_use_.begin());
+    give_back.Dismiss();
+    return true;
 }
 
 ComPtr<CKivHttpSession> SessionTable::Touch(std::string_view id) {
@@ -41,6 +67,7 @@ bool SessionTable::Remove(CKivHttpSession& session) {
     session.SetHost(nullptr);
     by_use_.erase(found->second);
     by_id_.erase(found);
+    --live_in_process_;
     return true;
 }
 

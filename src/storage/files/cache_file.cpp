@@ -1,6 +1,7 @@
 #include "storage/files/cache_file.h"
 
 #include "core/paths.h"
+#include "core/script_kind.h"
 #include "platform/text.h"
 
 namespace tavrix {
@@ -12,6 +13,6 @@ std::wstring MemberKey(std::wstring_view name) {
 }
 
 FileCacheEntry::FileCacheEntry(std::wstring_view key, std::vector<uint8_t> content, std::chrono::sys_seconds file_time)
-    : bytes(std::move(content)), time(file_time), is_script(IsScriptExtension(Narrow(key, CP_UTF8))) {}
+    : bytes(std::move(content)), time(file_time), is_script(ScriptKindOf(key) != ScriptKind::kNone) {}
 
 }  // namespace tavrix

@@ -12,6 +12,28 @@ namespace {
 // Read for every file that is opened, which should copy nothing.
 Guarded<std::shared_ptr<const VirtualFolderResolver>> virtual_folders;
 
+// Failures that leave open whether a file of the name exists: the process or the system is short of memory or handles,
+// or another holds the file for now. Every other failure comes of the name.
+bool SaysNothingOfTheName(DWORD error) {
+    switch (error) {
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+        case ERROR_TOO_MANY_OPEN_FILES:
+        case ERROR_NO_SYSTEM_RESOURCES:
+        case ERROR_NONPAGED_SYSTEM_RESOURCES:
+        case ERROR_PAGED_SYSTEM_RESOURCES:
+        case ERROR_WORKING_SET_QUOTA:
+        case ERROR_PAGEFILE_QUOTA:
+        case ERROR_COMMITMENT_LIMIT:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_BUSY:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 void SetVirtualFolderResolver(VirtualFolderResolver resolver) {
@@ -29,7 +51,9 @@ std::wstring PathOnDisk(std::wstring_view name) {
 OpenedFile CKivDiskSource::Open(std::string_view name) {
     const std::wstring path = PathOnDisk(Widen(name));
     if (auto file = CKivSafeFile::OpenForReading(path)) return {.file = std::move(file)};
-    return {.is_folder = IsFolderOnDisk(path)};
+    const DWORD error = GetLastError();
+    if (IsFolderOnDisk(path)) return {.is_folder = true};
+    return {.failure = SaysNothingOfTheName(error) ? Win32Status(error) : S_OK};
 }
 
 }  // namespace tavrix

@@ -2,6 +2,7 @@
 
 #include "core/api_hook.h"
 #include "core/paths.h"
+#include "core/script_kind.h"
 #include "core/thread_context.h"
 #include "platform/file_path.h"
 #include "platform/temp_file.h"
@@ -70,7 +71,7 @@ UniqueHandle MaterializeFile(const std::wstring& name, const OpenRequest& reques
     if (LowerCase(path.substr(0, directory.size())) != LowerCase(directory)) return {};
 
     const std::string member_name = Narrow(path.substr(directory.size() - 1));
-    if (IsScriptExtension(member_name)) return {};
+    if (IsScriptFile(member_name)) return {};
     const OpenedFile member = OpenSourceFile(member_name);
     if (!member.file || member.file->is_packaged_script()) return {};
 

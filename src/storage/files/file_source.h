@@ -21,15 +21,17 @@ public:
     virtual bool is_packaged_script() const { return false; }
 };
 
-// What a name turned out to be. With no file and neither flag, there is nothing of that name.
+// The status for a damaged package or member.
+inline constexpr HRESULT kDamagedData = Win32Status(ERROR_INVALID_DATA);
+
+// What a name turned out to be. With no file, no folder and no failure, there is nothing of that name.
 struct OpenedFile {
     std::unique_ptr<SourceFile> file = nullptr;
     bool is_folder = false;
-    bool is_damaged = false;  // A package member that can't be read to its end.
+    // Why what the name may well hold can't be read: kDamagedData for a package member that can't be read to its end,
+    // or else what the process or the system ran short of, or that another holds the file. Never a missing name.
+    HRESULT failure = S_OK;
 };
-
-// The status for a damaged package or member.
-inline constexpr HRESULT kDamagedData = Win32Status(ERROR_INVALID_DATA);
 
 // Any thread may call a source.
 class CKivFileSource : NonCopyable {

@@ -17,7 +17,7 @@ std::atomic<uint32_t> mounted_libraries = 0;
 
 std::unique_ptr<PackageReader> OpenLibrary(std::string_view path) {
     OpenedFile opened = OpenSourceFile(path);
-    if (opened.is_damaged) throw StatusError(kDamagedData);
+    if (FAILED(opened.failure)) throw StatusError(opened.failure);
     std::unique_ptr<PackageReader> reader = opened.file ? PackageReader::Open(std::move(opened.file)) : nullptr;
     if (!reader) throw StatusError(REGDB_E_CLASSNOTREG);
     return reader;

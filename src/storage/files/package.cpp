@@ -33,7 +33,7 @@ OpenedFile CKivPackage::Open(std::string_view name) {
     try {
         return {.file = std::make_unique<CKivCacheFile>(reader_->ReadMember(key, *offset))};
     } catch (const StatusError&) {
-        return {.is_damaged = true};
+        return {.failure = kDamagedData};
     }
 }
 

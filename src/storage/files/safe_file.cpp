@@ -7,12 +7,20 @@
 namespace tavrix {
 
 std::unique_ptr<CKivSafeFile> CKivSafeFile::OpenForReading(const std::wstring& path) {
-    if (FAILED(CheckPath(path))) return nullptr;
+    if (FAILED(CheckPath(path))) {
+        SetLastError(ERROR_INVALID_NAME);
+        return nullptr;
+    }
     UniqueHandle handle(CallNarrowOrWide(CreateFileA, CreateFileW, path.c_str(), GENERIC_READ,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) return nullptr;
     // Names such as "con" and "com1" open a device in every folder.
-    if (!handle || GetFileType(handle.get()) != FILE_TYPE_DISK) return nullptr;
+    if (GetFileType(handle.get()) != FILE_TYPE_DISK) {
+        handle.Reset();
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
     return std::make_unique<CKivSafeFile>(std::move(handle));
 }
 

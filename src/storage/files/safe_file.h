@@ -8,7 +8,8 @@ namespace tavrix {
 // A file on disk.
 class CKivSafeFile : public SourceFile {
 public:
-    // For reading, while others may read and write. Null when the path names no file that can be opened.
+    // For reading, while others may read and write. Null when the path names no file that can be opened, with the
+    // thread's last error saying why.
     static std::unique_ptr<CKivSafeFile> OpenForReading(const std::wstring& path);
 
     explicit CKivSafeFile(UniqueHandle handle) : handle_(std::move(handle)) {}

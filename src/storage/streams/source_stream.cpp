@@ -35,7 +35,7 @@ HRESULT CKivFileIStream::Stat(STATSTG* status, DWORD) {
 
 HRESULT OpenSourceStream(std::string_view path, ComPtr<IStream>* stream) {
     OpenedFile opened = OpenSourceFile(path);
-    if (!opened.file) return opened.is_damaged ? kDamagedData : Win32Status(ERROR_FILE_NOT_FOUND);
+    if (!opened.file) return FAILED(opened.failure) ? opened.failure : Win32Status(ERROR_FILE_NOT_FOUND);
     if (opened.file->is_packaged_script()) return E_ACCESSDENIED;
     *stream = MakeObject<CKivFileIStream>(std::move(opened.file));
     return S_OK;

@@ -37,10 +37,5 @@ TEST(NormalizePath, NeverCutsAPathToTheNameOfAnotherFile) {
     EXPECT_EQ(NormalizePath(std::string_view("a.asp\0.txt", 10)), std::nullopt);
 }
 
-TEST(IsScriptExtension, KnowsTheThreeKindsInAnyCase) {
-    for (const char* name : {"a.kiv", "\\.ASP", "dir\\b.Wsc"}) EXPECT_TRUE(IsScriptExtension(name)) << name;
-    for (const char* name : {"", ".kiv", "a.aspx", "akiv", "a.kiv\\b"}) EXPECT_FALSE(IsScriptExtension(name)) << name;
-}
-
 }  // namespace
 }  // namespace tavrix

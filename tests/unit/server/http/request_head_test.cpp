@@ -42,6 +42,20 @@ TEST(RequestHead, ReadsTheLineAndTheFields) {
     EXPECT_EQ(head.Field("HOST"), "example.org:81");
 }
 
+// As a proxy sends it. The target's host counts, whatever the Host header says.
+TEST(RequestHead, TakesATargetInAbsoluteForm) {
+    const std::tuple<std::string, std::string, std::string, int32_t> cases[] = {
+        {"GET http://site.test/o.asp?x=1 HTTP/1.1", "/o.asp", "site.test", 80},
+        {"GET HTTPS://site.test:8443 HTTP/1.1", "/", "site.test", 8443},
+        {"GET http://site.test:81/a/b HTTP/1.1", "/a/b", "site.test", 81},
+        {"GET /http://site.test/ HTTP/1.1", "/http://site.test/", "other", 80},
+    };
+    for (const auto& [line, path, host, port] : cases) {
+        const RequestHead head = Parse({line, "Host: other", ""}).TakeHead();
+        EXPECT_EQ(std::tie(head.url_path, head.host_name, head.host_port), std::tie(path, host, port)) << line;
+    }
+}
+
 TEST(RequestHead, KnowsWhereARequestEndsOrRefusesIt) {
     const std::string put = "PUT / HTTP/1.1";
     const std::pair<std::vector<std::string>, State> cases[] = {
@@ -59,6 +73,8 @@ TEST(RequestHead, KnowsWhereARequestEndsOrRefusesIt) {
         {{put, "Content-Length : 1"}, State::kMalformed},
         {{put, "Content-Length: 0", "Content-Length: 1"}, State::kMalformed},
         {{put, "transfer-encoding : chunked"}, State::kLengthRequired},
+        {{put, "Host: a", "Host: a"}, State::kMalformed},
+        {{put, "Host: a", "host : b"}, State::kMalformed},
         {{put, "A: " + std::string(65000, 'a'), ""}, State::kComplete},
         {{put, "A: " + std::string(65000, 'a'), "B: " + std::string(600, 'b')}, State::kMalformed},
         {std::vector<std::string>(40000), State::kMalformed},

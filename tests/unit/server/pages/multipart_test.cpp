@@ -33,6 +33,21 @@ TEST(Multipart, KeepsWhatCameBeforeAFault) {
     for (const char* body : {"", "-", "--", "--b", "x\r\n"}) EXPECT_TRUE(ParseMultipart(body).empty());
 }
 
+TEST(Multipart, ReadsEveryNameAsSentUpToAControlCharacter) {
+    const std::pair<std::string, FormPart> cases[] = {
+        {R"(name="f"; filename="a\"b.txt")", {"f", "a\"b.txt", "", "x"}},
+        {R"(name="f"; filename="c:\dir\x.txt")", {"f", "c:\\dir\\x.txt", "", "x"}},
+        {R"(name="q\"uote" ; filename = "" )", {"q\"uote", "", "", "x"}},
+        {std::string("name=\"a\0b\"; filename=\"c\""), {"a", "", "", "x"}},
+        {std::string("name=\"a\"; filename=\"c\x01d.txt\""), {"a", "c", "", "x"}},
+    };
+    for (const auto& [disposition, part] : cases) {
+        const std::string body =
+            "--b\r\nContent-Disposition: form-data; " + disposition + "\r\n\r\nx\r\n" + kField + "--b--";
+        EXPECT_EQ(ParseMultipart(body), (Parts{part, {"a", "", "", "x"}})) << disposition;
+    }
+}
+
 // Comparing the boundary at every dash would take some 10^12 steps.
 TEST(Multipart, ALongBoundaryOfDashesCostsNothing) {
     const std::string dashes(1'000'000, '-');
