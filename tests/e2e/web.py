@@ -60,8 +60,8 @@ class Site:
         self.main = MAIN % {"port": self.port, "host": host_name, "setup": textwrap.dedent(setup)}
         self._pages = 0
 
-    def start(self):
-        self.process = self.app.start_js(self.main).wait_for_line("ready")
+    def start(self, env=None):
+        self.process = self.app.start_js(self.main, env=env).wait_for_line("ready")
         return self
 
     def close(self):

@@ -24,6 +24,7 @@ enum class HttpStatus : int {
     kLocked = 423,
     kInternalError = 500,
     kNotImplemented = 501,
+    kServiceUnavailable = 503,
 };
 
 // "404 File Not Found". A code that has no text is reported as an internal error.
