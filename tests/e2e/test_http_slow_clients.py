@@ -108,6 +108,13 @@ class Clients:
             assert self.ask(connection, path) == expected
         return time.monotonic() - start
 
+    def download_time(self):
+        """Of a new client's download of the large file."""
+        start = time.monotonic()
+        status, body = self.request("/big.bin")
+        assert status == 200 and len(body) == BIG
+        return time.monotonic() - start
+
     def stalled_download(self):
         """A client that asks for a large file and reads none of it."""
         client = self.open(receive_buffer=4096)
@@ -221,6 +228,7 @@ def test_stalled_bodies_and_clients_that_never_read_hold_no_worker_and_go_at_the
         for clients in sites.both:
             assert max(clients.answer_time() for _ in range(5)) < 1
             assert clients.request("/form.asp", "POST", b"a=1&b=2", Content_Type=FORM) == (200, "2")
+            assert clients.download_time() < 2
         # A stalled body costs no thread, and a few KB for the connection, its first block and its TLS session.
         stalled_memory, stalled_threads = usage(sites.site)
         assert stalled_memory < memory + 2 * CLIENTS * 64 and stalled_threads < threads + 10
@@ -286,6 +294,7 @@ def test_bodies_that_trickle_past_what_is_taken_in_first_leave_workers_for_every
         for clients in sites.both:
             assert max(clients.answer_time() for _ in range(5)) < 1
             assert clients.request("/form.asp", "POST", b"a=1&b=2", Content_Type=FORM) == (200, "2")
+            assert clients.download_time() < 2
         # A request that doesn't read its body is answered at once, and one that does gets only a few workers, and
         # only while the body comes at a sound rate: a byte now and then is too slow.
         for client, answers, sent in trickling:
@@ -349,9 +358,7 @@ def test_stalled_downloads_leave_the_sender_and_the_workers_to_everybody_else(ap
             wait_until(lambda: int(sites.plain.value(f'Tavrix("{server}").DownloadWorkers')) >= 400, "downloads")
         for clients in sites.both:
             assert max(clients.answer_time() for _ in range(5)) < 1
-            start = time.monotonic()
-            status, body = clients.request("/big.bin")
-            assert status == 200 and len(body) == BIG and time.monotonic() - start < 2
+            assert clients.download_time() < 2
         assert sites.plain.value('Tavrix("server").Workers - Tavrix("server").idleWorkers') == "1"
         assert sites.plain.value('Tavrix("secure").Workers - Tavrix("secure").idleWorkers') == "0"
         memory, _ = usage(sites.site)
