@@ -43,7 +43,8 @@ size_t RequestBody::ReadReceived(std::span<uint8_t> buffer) {
     return count;
 }
 
-// A TLS session that holds part of a record answers at once; the rest is waited for as any other part.
+// A TLS session that holds part of a record answers at once; the rest is waited for as any other part. A refill that
+// waits has what the body is allowed for its deadline, which ends the connection once it has passed.
 bool RequestBody::Refill(TcpChannel& channel, bool wait) {
     if (wait && !waiting_) {
         if (waits_ && !waits_->TryEnter()) {
@@ -53,18 +54,25 @@ bool RequestBody::Refill(TcpChannel& channel, bool wait) {
         waiting_ = true;
         first_wait_ = Clock::now();
     }
-    for (;;) {
+    const auto ready = [&] {
         const auto within = wait ? AllowedWait() : std::chrono::milliseconds(0);
+        return channel.has_pending_input() || (within.count() >= 0 && channel.IsReadable(within));
+    };
+    if (!wait && !ready()) return false;
+    for (;;) {
+        const auto within = AllowedWait();
         if (wait && within <= std::chrono::milliseconds(0)) return false;
-        if (!channel.has_pending_input() && !channel.IsReadable(within)) return false;
-        switch (channel.RefillBuffer()) {
+        if (wait) channel.LimitTransfers(within);
+        const TcpChannel::Refill refill = channel.RefillBuffer();
+        if (wait) channel.LimitTransfers(StallLimit());
+        switch (refill) {
             case TcpChannel::Refill::kSome:
                 if (waiting_) waited_for_ += channel.buffer().available();
                 return true;
             case TcpChannel::Refill::kEnded:
                 return false;
             case TcpChannel::Refill::kLater:
-                if (!wait) return false;
+                if (!wait || !ready()) return false;
         }
     }
 }
