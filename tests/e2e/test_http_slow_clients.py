@@ -349,8 +349,8 @@ def test_a_body_larger_than_what_is_taken_in_first_arrives_whole(app, tls):
 
 
 def test_stalled_downloads_leave_the_sender_and_the_workers_to_everybody_else(app):
-    # Long enough for all of them to be open at once.
-    sites = Sites(app, stall_limit=15)
+    # Long enough for all of them to be open at once, however slowly the handshakes go.
+    sites = Sites(app, stall_limit=120)
     with contextlib.ExitStack() as stack:
         stalled = [stack.enter_context(sites.plain.stalled_download()) for _ in range(1000)]
         stalled += [stack.enter_context(sites.tls.stalled_download()) for _ in range(400)]
