@@ -138,6 +138,7 @@ void BodySender::ServeSlowly(std::shared_ptr<SendJob> job, TcpChannel& channel) 
     job->slow_since = job->next_look = now;
     job->slow_sent = 0;
     job->pause = CKivTimeCache::kTickInterval;
+    channel.SetSendBuffer(kSlowClientBuffer);
     channel.SetDeadline(now + StallLimit());
     channel.SetWaitingForPeer(true);
     slow_channels_.push_back(job->connection->channel());

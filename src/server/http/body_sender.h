@@ -27,6 +27,10 @@ public:
     static constexpr std::chrono::milliseconds kSlowSend{50};
     static constexpr size_t kFastAgain = 16;
     static constexpr std::chrono::milliseconds kLongestPause{1600};
+    // What the platform may hold of a slow client's unsent bytes. Left to grow by itself, it would take megabytes for
+    // each client that reads nothing, and the thread would spend its time filling them while the others wait. The
+    // others keep the platform's own sizing, which a fast link needs.
+    static constexpr int kSlowClientBuffer = 128 * 1024;
 
     explicit BodySender(KeepConnection keep) : keep_(std::move(keep)) {}
 

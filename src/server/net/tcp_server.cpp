@@ -117,7 +117,6 @@ bool CKivTcpServer::WaitWhileHeld() {
 
 void CKivTcpServer::Welcome(ComPtr<CKivSocket> connection) {
     if (const LONG timeout = connect_timeout_) connection->SetTimeout(timeout);
-    if (const auto channel = connection->channel()) channel->SetSendBuffer(kSendBuffer);
     ShedWaitingConnections();
     Route(std::move(connection), WorkerPool::WhenFull::kWait);
 }

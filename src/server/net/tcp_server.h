@@ -18,9 +18,6 @@ class CKivTcpServer : public CKivJobServer {
 public:
     static constexpr size_t kMostConnections = 10000;
     static constexpr std::chrono::seconds kShortageMemory{10};
-    // What the platform holds of a connection's unsent bytes. Left to grow by itself, it would take megabytes for
-    // each client that reads nothing, and the server would spend its time filling them, while the others wait.
-    static constexpr int kSendBuffer = 128 * 1024;
     // So long a worker waits for the next bytes of a kept TLS connection before it leaves them to the reader.
     static constexpr std::chrono::milliseconds kNextRequestWait{10};
 
