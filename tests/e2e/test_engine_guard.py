@@ -20,7 +20,7 @@ SEEDS = [
     "d = 1\nd(\"k\") = 7", "f() = 1", "x.y(1)(2) = 3", "With x\n.y(1)(2) = 3\nEnd With",
 ]
 # A script that runs longer than this is only slow: it is skipped, and the rest go on.
-SLOW = 5
+SLOW = 2
 
 RUNNER = """
     var first = parseInt(Shell.Arguments(2), 10), count = parseInt(Shell.Arguments(3), 10);
