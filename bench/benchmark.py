@@ -28,6 +28,7 @@ class Load:
     median_ms: float
     requests: int
     cpu_us: float = 0  # The server's user and system time for each request answered.
+    megabytes: float = 0  # A second, of whole and partial answers.
 
 
 def wrk(url, connections, seconds):
@@ -42,7 +43,9 @@ def result(url, client):
     median, unit = re.search(r"50%\s+([\d.]+)(\w+)", report).groups()
     rate = float(re.search(r"Requests/sec:\s+([\d.]+)", report)[1])
     requests = int(re.search(r"(\d+) requests in", report)[1])
-    return Load(rate, float(median) * {"us": 0.001, "ms": 1, "s": 1000}[unit], requests)
+    transfer, scale = re.search(r"Transfer/sec:\s+([\d.]+)(\w+)", report).groups()
+    megabytes = float(transfer) * {"B": 1 / 1024**2, "KB": 1 / 1024, "MB": 1, "GB": 1024}[scale]
+    return Load(rate, float(median) * {"us": 0.001, "ms": 1, "s": 1000}[unit], requests, megabytes=megabytes)
 
 
 def cpu_seconds(process):
@@ -127,9 +130,18 @@ def measure_rates(site, bare_url):
     rates = "".join(f"{rate:>22.0f}/s" for rate in waiting)
     show(f"  the waiting pages ({WAIT_MS} ms each)", rates, f"at most {most:.0f}/s")
 
-    show("8 MB file", f"{load(f'{site.url}/large.bin', connections=4).rate * 8:6.0f} MB a second")
+    measure_downloads(site)
     for case, url, _ in cases[:3]:
         show(f"{case}, one connection", f"{load(url, connections=1).median_ms:6.2f} ms median", "under 5 ms")
+
+
+def measure_downloads(site):
+    """The sender's rate for an 8 MB file, plain and over TLS, and the memory that the server holds meanwhile."""
+    for case, url in (("8 MB file", site.url), ("8 MB file over TLS", f"https://127.0.0.1:{site.tls_port}")):
+        before = site.usage()[0]
+        rates = [load(f"{url}/large.bin", connections=count).megabytes for count in CONNECTIONS]
+        grown = (site.usage()[0] - before) / 1024
+        show(case, "".join(f"{rate:>19.0f} MB/s" for rate in rates), f"memory {grown:+.1f} MB")
 
 
 def measure_idle_connections(site):

@@ -18,8 +18,9 @@ from packages import FOLDER, Package
 from web import Site, curl, js_component
 
 DATA = random.Random(1).randbytes(10_000)
-# Seconds from the first byte of a request head to its end.
+# Seconds from the first byte of a request head to its end, and as short as the test setting of the executable makes it.
 HEAD_DEADLINE = 30
+SHORT_HEAD_DEADLINE = 3
 
 
 @pytest.fixture(scope="module")
@@ -273,7 +274,7 @@ def test_refused_heads_close_the_connection(site):
 
 
 def test_heads_that_stall_hold_no_worker_and_end_in_time(app):
-    site = Site(app).start()
+    site = Site(app).start(env={"TAVRIX_TEST_STALL_LIMIT_MS": str(SHORT_HEAD_DEADLINE * 1000)})
     site.write("a.txt", "main")
 
     def ask(client):
@@ -299,17 +300,17 @@ def test_heads_that_stall_hold_no_worker_and_end_in_time(app):
             stalled.append((client, time.monotonic()))
 
         assert site.request("/a.txt").text == "main"
-        assert time.monotonic() - stalled[0][1] < HEAD_DEADLINE
+        assert time.monotonic() - stalled[0][1] < SHORT_HEAD_DEADLINE
         assert int(site.js('Response.Write(Tavrix("server").Workers)').text) < 100
         # A head that goes on arriving, however slowly, still has only until the deadline of its first byte.
         trickling, began = stalled[0]
-        time.sleep(max(0, began + HEAD_DEADLINE / 2 - time.monotonic()))
+        time.sleep(max(0, began + SHORT_HEAD_DEADLINE / 2 - time.monotonic()))
         trickling.sendall(b"x\r\nX-Note: ")
         waits = []
         for client, sent in stalled:
             assert client.recv(1) == b""
             waits.append(time.monotonic() - sent)
-        assert HEAD_DEADLINE <= min(waits) and max(waits) < HEAD_DEADLINE + 10
+        assert SHORT_HEAD_DEADLINE <= min(waits) and max(waits) < SHORT_HEAD_DEADLINE + 10
 
         # Idle connections, before a request or between two, wait as long as they like.
         assert ask(silent) == ask(kept) == b"main"

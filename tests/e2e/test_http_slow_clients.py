@@ -1,31 +1,46 @@
-"""Clients that hold the HTTP server's connections without finishing anything: stalled bodies, readers that never read,
-silent TLS connections and half handshakes, and more idle connections than the process has descriptors for."""
+"""Clients that hold the HTTP server's connections without finishing anything: stalled bodies, bodies that trickle past
+what is taken in first, readers that never read or read slowly, silent TLS connections and half handshakes, and more
+connections than the process has descriptors for. Each test serves plain and TLS clients from one process, with a short
+stall limit and a pool of a few workers, so that the faults show in seconds."""
 
 import contextlib
 import http.client
 import os
 import re
+import select
 import socket
 import ssl
 import subprocess
+import threading
 import time
 from pathlib import Path
 
 import pytest
 
-from harness import wait_until
+from harness import free_port, wait_until
 from peers import Certificate
 from web import Site
 
-# Seconds that a stalled head, body, handshake or send has before its connection is let go.
-STALL_LIMIT = 30
-# So many are enough to take every worker that the pool may start.
+# Seconds that a stalled head, body part, handshake or send has before its connection is let go; the test setting of
+# the executable makes it so, in place of half a minute.
+STALL_LIMIT = 2
+WORKERS = 8
+# So many take every worker many times over.
 CLIENTS = 300
 FORM = "application/x-www-form-urlencoded"
 # For pages that the test asks again and again, each time as a new client.
 WITHOUT_SESSION = "<%@ EnableSessionState=False %>"
-SETUP = 'var dav = host.AddFolder("dav", "store"); dav.EnableWrite = true; Tavrix("server") = server;'
-TLS_SETUP = 'server.EnableSSL("server.key", "server.crt");'
+SETUP = """
+var dav = host.AddFolder("dav", "store"); dav.EnableWrite = true;
+server.MaxWorkers = %(workers)d;
+var secure = Tavrix.CreateObject("Tavrix.HttpServer");
+secure.AttachHost("", host);
+secure.EnableSSL("server.key", "server.crt");
+secure.MaxWorkers = %(workers)d;
+secure.Create("127.0.0.1", %(tls_port)d);
+secure.Start();
+Tavrix("secure") = secure;
+"""
 
 # Every way in which a worker would read a body: forms, uploads, BinaryRead, a WebDAV PUT, and the drain after a file.
 BODIES = [
@@ -37,30 +52,49 @@ BODIES = [
 ]
 
 
+class Sites:
+    """One process that serves the same host over a plain and a TLS server."""
+
+    def __init__(self, app, stall_limit=STALL_LIMIT, workers=WORKERS, allow_events=False):
+        self.certificate = Certificate(app)
+        self.tls_port = free_port()
+        self.site = Site(app, SETUP % {"workers": workers, "tls_port": self.tls_port})
+        self.site.main = self.site.main.replace("server.Close();", "secure.Close(); server.Close();")
+        limit = {"TAVRIX_TEST_STALL_LIMIT_MS": str(int(stall_limit * 1000))}
+        self.site.start(env=limit, allow_events=allow_events)
+        serve(self.site)
+        context = ssl.create_default_context(cafile=self.certificate.file)
+        context.check_hostname = False
+        self.plain = Clients(self.site, self.site.port)
+        self.tls = Clients(self.site, self.tls_port, context)
+        self.both = (self.plain, self.tls)
+
+
 class Clients:
-    """Opens connections to a site, plain or with TLS."""
+    """Opens connections to one of the servers."""
 
-    def __init__(self, site, certificate=None):
-        self.site = site
-        self.context = certificate and ssl.create_default_context(cafile=certificate.file)
-        if self.context:
-            self.context.check_hostname = False
+    def __init__(self, site, port, context=None):
+        self.site, self.port, self.context = site, port, context
 
-    def open(self):
-        connection = self.site.connect()
+    def open(self, receive_buffer=None):
+        connection = socket.socket()
+        connection.settimeout(30)
+        if receive_buffer:
+            connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
+        connection.connect(("127.0.0.1", self.port))
         return self.context.wrap_socket(connection) if self.context else connection
 
     def request(self, path, method="GET", body=None, **headers):
         """The status and the body of the answer."""
         with self.open() as connection:
-            client = http.client.HTTPConnection("127.0.0.1", self.site.port)
+            client = http.client.HTTPConnection("127.0.0.1", self.port)
             client.sock = connection
             client.request(method, path, body, {name.replace("_", "-"): value for name, value in headers.items()})
             answer = client.getresponse()
-            return answer.status, answer.read().decode()
+            return answer.status, answer.read().decode("latin-1")
 
-    def workers(self):
-        return int(self.request(self.site.add_page(f'{WITHOUT_SESSION}<%= Tavrix("server").Workers %>'))[1])
+    def value(self, expression):
+        return self.request(self.site.add_page(f"{WITHOUT_SESSION}<%= {expression} %>"))[1]
 
     def ask(self, connection, path="/a.txt"):
         connection.sendall(f"GET {path} HTTP/1.1\r\nHost: x\r\n\r\n".encode())
@@ -68,12 +102,59 @@ class Clients:
         answer.begin()
         return answer.read()
 
-    def answer_time(self):
+    def answer_time(self, path="/a.txt", expected=b"main"):
         """Of a new client's request, from its connection to the answer."""
         start = time.monotonic()
         with self.open() as connection:
-            assert self.ask(connection) == b"main"
+            assert self.ask(connection, path) == expected
         return time.monotonic() - start
+
+    def download_time(self):
+        """Of a new client's download of the large file."""
+        start = time.monotonic()
+        status, body = self.request("/big.bin")
+        assert status == 200 and len(body) == BIG
+        return time.monotonic() - start
+
+    def stalled_download(self):
+        """A client that asks for a large file and reads none of it."""
+        client = self.open(receive_buffer=4096)
+        client.sendall(b"GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n")
+        return client
+
+
+class EndWatch(threading.Thread):
+    """Notes when the server ends each connection that it is given, without sending anything."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.lock, self.open, self.sent, self.ends = threading.Lock(), [], {}, {}
+        self.start()
+
+    def add(self, connection):
+        with self.lock:
+            self.open.append(connection)
+            self.sent[connection] = time.monotonic()
+
+    def run(self):
+        while True:
+            with self.lock:
+                watched = list(self.open)
+            for connection in select.select(watched, [], [], 0.02)[0] if watched else time.sleep(0.02) or []:
+                self.ends[connection] = (closed(connection), time.monotonic())
+                with self.lock:
+                    self.open.remove(connection)
+
+    def waits(self):
+        """The times from each connection's start to its end."""
+        wait_until(lambda: not self.open, "the ends of the connections", STALL_LIMIT * 10)
+        assert all(silent for silent, _ in self.ends.values())
+        return [self.ends[connection][1] - start for connection, start in self.sent.items()]
+
+
+def connect(port):
+    """A connection without TLS, to either server."""
+    return socket.create_connection(("127.0.0.1", port), timeout=30)
 
 
 def closed(connection):
@@ -83,85 +164,175 @@ def closed(connection):
     return True
 
 
+def answer_or_end(connection):
+    """Waits until the server ends the connection, and answers the status line of what it sent before, if anything."""
+    received = b""
+    with contextlib.suppress(ConnectionError, ssl.SSLError):
+        while block := connection.recv(65536):
+            received += block
+    return received.split(b"\r\n", 1)[0].decode()
+
+
+def received_until_end(connection):
+    """How much comes until the server ends the connection."""
+    count = 0
+    with contextlib.suppress(ConnectionError, ssl.SSLError):
+        while block := connection.recv(1 << 20):
+            count += len(block)
+    return count
+
+
+def response(connection):
+    answer = http.client.HTTPResponse(connection)
+    answer.begin()
+    return answer
+
+
 def usage(site):
     """The server's anonymous memory in KB, and its threads."""
     status = Path(f"/proc/{site.process.id}/status").read_text()
     return tuple(int(re.search(rf"{name}:\s+(\d+)", status)[1]) for name in ("RssAnon", "Threads"))
 
 
-def tls_site(app, setup=""):
-    certificate = Certificate(app)
-    return Site(app, setup + TLS_SETUP).start(), certificate
+BIG = 8 << 20
 
 
 def serve(site):
     site.write("a.txt", "main")
     (site.app.path / "store").mkdir()
-    site.write("big.bin", os.urandom(64 << 20))
+    (site.app.path / "web/closed").mkdir()
+    site.write("big.bin", os.urandom(BIG))
     site.write("form.asp", "<%= Request.Form.Count %>")
-    site.write("read.asp", "<% bytes = Request.BinaryRead(100000) %>read")
+    site.write("read.asp", "<% bytes = Request.BinaryRead(Request.TotalBytes) %>read")
 
 
-@pytest.mark.parametrize("tls", [False, True], ids=["plain", "tls"])
-def test_stalled_bodies_and_clients_that_never_read_hold_no_worker_and_go_at_their_deadline(app, tls):
-    site, certificate = tls_site(app, SETUP) if tls else (Site(app, SETUP).start(), None)
-    serve(site)
-    clients = Clients(site, certificate)
+def test_stalled_bodies_and_clients_that_never_read_hold_no_worker_and_go_at_their_deadline(app):
+    sites = Sites(app)
     # Every page, and the pool's first workers, once, so that what they keep is counted before.
-    for method, path, kind in BODIES:
-        assert clients.request(path, method, b"a=1", Content_Type=kind)[0] in (200, 201)
-    (site.app.path / "store/stored").unlink()
-    memory, threads = usage(site)
+    for clients in sites.both:
+        for method, path, kind in BODIES:
+            assert clients.request(path, method, b"a=1", Content_Type=kind)[0] in (200, 201)
+    (app.path / "store/stored").unlink()
+    memory, threads = usage(sites.site)
 
     with contextlib.ExitStack() as stack:
-        # One that asks for a large file and reads none of it.
-        deaf = stack.enter_context(clients.open())
-        deaf.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-        deaf.sendall(b"GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n")
-        stalled = []
+        deaf = [stack.enter_context(clients.stalled_download()) for clients in sites.both]
+        ends = EndWatch()
         for number in range(CLIENTS):
             method, path, kind = BODIES[number % len(BODIES)]
-            client = stack.enter_context(clients.open())
-            head = f"{method} {path} HTTP/1.1\r\nContent-Type: {kind}\r\nContent-Length: 100000\r\n\r\n"
-            client.sendall(head.encode() + b"a=")
-            stalled.append((client, time.monotonic()))
+            for clients in sites.both:
+                client = stack.enter_context(clients.open())
+                head = f"{method} {path} HTTP/1.1\r\nContent-Type: {kind}\r\nContent-Length: 100000\r\n\r\n"
+                client.sendall(head.encode() + b"a=")
+                ends.add(client)
 
-        assert max(clients.answer_time() for _ in range(5)) < 1
-        assert clients.request("/form.asp", "POST", b"a=1&b=2", Content_Type=FORM) == (200, "2")
-        assert clients.workers() < 50
+        for clients in sites.both:
+            assert max(clients.answer_time() for _ in range(5)) < 1
+            assert clients.request("/form.asp", "POST", b"a=1&b=2", Content_Type=FORM) == (200, "2")
+            assert clients.download_time() < 2
         # A stalled body costs no thread, and a few KB for the connection, its first block and its TLS session.
-        stalled_memory, stalled_threads = usage(site)
-        assert stalled_memory < memory + CLIENTS * 64 and stalled_threads < threads + 10
+        stalled_memory, stalled_threads = usage(sites.site)
+        assert stalled_memory < memory + 2 * CLIENTS * 64 and stalled_threads < threads + 10
 
-        waits = []
-        for client, sent in stalled:
-            assert closed(client)
-            waits.append(time.monotonic() - sent)
-        assert STALL_LIMIT <= min(waits) and max(waits) < STALL_LIMIT + 10
-        # The deaf client had a block of its answer taken last a little before the stalled bodies began.
-        downloads = site.add_page(f'{WITHOUT_SESSION}<%= Tavrix("server").DownloadWorkers %>')
-        wait_until(lambda: clients.request(downloads)[1] == "0", "the deaf client")
-        deaf.settimeout(5)
-        received = 0
-        with contextlib.suppress(ConnectionError, ssl.SSLError, TimeoutError):
-            while block := deaf.recv(1 << 20):
-                received += len(block)
-        assert received < 64 << 20
+        waits = ends.waits()
+        assert STALL_LIMIT <= min(waits) and max(waits) < STALL_LIMIT + 5
+        # Each deaf client had a block of its answer taken last a little before the stalled bodies began.
+        for server in ("server", "secure"):
+            wait_until(lambda: sites.plain.value(f'Tavrix("{server}").DownloadWorkers') == "0", "the deaf clients")
+        assert all(received_until_end(client) < BIG for client in deaf)
 
-    assert not (site.app.path / "store/stored").exists()
+    assert not (app.path / "store/stored").exists()
     # What was freed stays with the process's heap, for the next connections.
-    after_memory, after_threads = usage(site)
+    after_memory, after_threads = usage(sites.site)
     assert after_memory <= stalled_memory + 1024 and after_threads <= stalled_threads
-    assert clients.answer_time() < 1
+    assert all(clients.answer_time() < 1 for clients in sites.both)
+
+
+class Trickle(threading.Thread):
+    """Sends a byte to each connection every `interval` seconds, until stopped or its connection has ended."""
+
+    def __init__(self, connections, interval=0.5):
+        super().__init__(daemon=True)
+        self.connections, self.interval = list(connections), interval
+        self.stopping = threading.Event()
+
+    def run(self):
+        while self.connections and not self.stopping.wait(self.interval):
+            for connection in list(self.connections):
+                try:
+                    connection.sendall(b"a")
+                except (OSError, ssl.SSLError):
+                    self.connections.remove(connection)
+
+
+# A body that goes past what is taken in first: to a file, a page that reads it, a WebDAV PUT, a missing file and a
+# folder that may not be listed. Only the page and the PUT read it.
+# The statuses that each may be answered, where "" is none.
+TRICKLED = [
+    ("POST", "/a.txt", ("200",)),
+    ("POST", "/missing.txt", ("404",)),
+    ("POST", "/closed/", ("403",)),
+    ("POST", "/read.asp", ("200", "503", "")),
+    ("PUT", "/dav/stored", ("400", "503", "")),
+]
+
+
+def test_bodies_that_trickle_past_what_is_taken_in_first_leave_workers_for_everybody_else(app):
+    sites = Sites(app)
+    first = os.urandom(70_000)
+    with contextlib.ExitStack() as stack:
+        trickling = []
+        for number in range(CLIENTS):
+            method, path, answers = TRICKLED[number % len(TRICKLED)]
+            clients = sites.both[number % 2]
+            client = stack.enter_context(clients.open())
+            head = f"{method} {path} HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000000\r\n\r\n".encode()
+            client.sendall(head + first)
+            trickling.append((client, answers, time.monotonic()))
+        trickle = Trickle(client for client, _, _ in trickling)
+        trickle.start()
+
+        for clients in sites.both:
+            assert max(clients.answer_time() for _ in range(5)) < 1
+            assert clients.request("/form.asp", "POST", b"a=1&b=2", Content_Type=FORM) == (200, "2")
+            assert clients.download_time() < 2
+        # A request that doesn't read its body is answered at once, and one that does gets only a few workers, and
+        # only while the body comes at a sound rate: a byte now and then is too slow.
+        for client, answers, sent in trickling:
+            assert (answer_or_end(client).split(" ") + [""])[1] in answers
+            assert time.monotonic() - sent < 2 * STALL_LIMIT + 5
+        trickle.stopping.set()
+    assert not (app.path / "store/stored").exists()
+    assert all(clients.answer_time() < 1 for clients in sites.both)
+
+
+def test_a_page_waits_for_a_body_at_a_sound_rate_and_refuses_one_when_its_workers_wait_already(app):
+    sites = Sites(app, stall_limit=5, workers=2)
+    with contextlib.ExitStack() as stack:
+        # Two workers leave a place for one body; the second finds it taken, and is told to come back.
+        slow = stack.enter_context(sites.plain.open())
+        slow.sendall(b"POST /read.asp HTTP/1.1\r\nHost: x\r\nContent-Length: 200000\r\n\r\n" + bytes(70_000))
+        busy = 'Tavrix("server").Workers - Tavrix("server").idleWorkers'
+        wait_until(lambda: sites.plain.value(busy) == "2", "the waiting page")
+        refused = stack.enter_context(sites.plain.open())
+        refused.sendall(b"PUT /dav/stored HTTP/1.1\r\nHost: x\r\nContent-Length: 200000\r\n\r\n" + bytes(70_000))
+        answer = response(refused)
+        assert (answer.status, answer.getheader("Retry-After"), answer.getheader("Connection")) == (503, "5", "Close")
+        assert not (app.path / "store/stored").exists()
+        # Faster than the least rate, the body arrives whole in the end, however it is cut.
+        for start in range(70_000, 200_000, 1000):
+            slow.sendall(bytes(1000))
+            time.sleep(0.002)
+        answer = response(slow)
+        assert (answer.status, answer.read()) == (200, b"read")
 
 
 @pytest.mark.parametrize("tls", [False, True], ids=["plain", "tls"])
 def test_a_body_larger_than_what_is_taken_in_first_arrives_whole(app, tls):
     """The first part of the body waits with the reader and the rest is read by the worker, in pieces of any size."""
-    site, certificate = tls_site(app, SETUP) if tls else (Site(app, SETUP).start(), None)
-    serve(site)
-    site.write("echo.asp", "<% Response.BinaryWrite Request.BinaryRead(Request.TotalBytes) %>")
-    clients = Clients(site, certificate)
+    sites = Sites(app)
+    clients = sites.both[tls]
+    sites.site.write("echo.asp", "<% Response.BinaryWrite Request.BinaryRead(Request.TotalBytes) %>")
     body = os.urandom(300_000)
     with clients.open() as connection:
         connection.sendall(b"PUT /dav/stored HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n\r\n" % len(body))
@@ -170,12 +341,46 @@ def test_a_body_larger_than_what_is_taken_in_first_arrives_whole(app, tls):
         answer = http.client.HTTPResponse(connection)
         answer.begin()
         assert answer.status == 201
-    assert (site.app.path / "store/stored").read_bytes() == body
+    assert (app.path / "store/stored").read_bytes() == body
     with clients.open() as connection:
-        client = http.client.HTTPConnection("127.0.0.1", site.port)
+        client = http.client.HTTPConnection("127.0.0.1", clients.port)
         client.sock = connection
         client.request("POST", "/echo.asp", body, {"Content-Type": "application/octet-stream"})
         assert client.getresponse().read() == body
+
+
+def test_stalled_downloads_leave_the_sender_and_the_workers_to_everybody_else(app):
+    # Long enough for all of them to be open at once, however slowly the handshakes go.
+    sites = Sites(app, stall_limit=120)
+    with contextlib.ExitStack() as stack:
+        stalled = [stack.enter_context(sites.plain.stalled_download()) for _ in range(1000)]
+        stalled += [stack.enter_context(sites.tls.stalled_download()) for _ in range(400)]
+        for server in ("server", "secure"):
+            wait_until(lambda: int(sites.plain.value(f'Tavrix("{server}").DownloadWorkers')) >= 400, "downloads")
+        for clients in sites.both:
+            assert max(clients.answer_time() for _ in range(5)) < 1
+            assert clients.download_time() < 2
+        assert sites.plain.value('Tavrix("server").Workers - Tavrix("server").idleWorkers') == "1"
+        assert sites.plain.value('Tavrix("secure").Workers - Tavrix("secure").idleWorkers') == "0"
+        memory, _ = usage(sites.site)
+        # Each holds a block of its file, and a TLS one a few more and its session.
+        assert memory < 256 * 1024
+
+
+def test_a_slow_reader_gets_every_byte_and_a_fast_one_again_streams(app):
+    sites = Sites(app)
+    expected = (app.path / "web/big.bin").read_bytes()
+    for clients in sites.both:
+        with clients.open(receive_buffer=4096) as connection:
+            connection.sendall(b"GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n")
+            received = b""
+            # Slowly for a while, then as fast as it comes.
+            for _ in range(30):
+                received += connection.recv(2048)
+                time.sleep(0.05)
+            while not (b"\r\n\r\n" in received and len(received.split(b"\r\n\r\n", 1)[1]) >= BIG):
+                received += connection.recv(1 << 20) or pytest.fail("the connection ended")
+        assert received.split(b"\r\n\r\n", 1)[1] == expected
 
 
 def half_client_hello():
@@ -188,9 +393,9 @@ def half_client_hello():
     return hello[: len(hello) // 2]
 
 
-def half_a_request(site, certificate):
+def half_a_request(port, certificate):
     """A connection that has shaken hands, and then sent half of the record of a request."""
-    connection = site.connect()
+    connection = connect(port)
     session = ssl.create_default_context(cafile=certificate.file).wrap_bio(
         incoming := ssl.MemoryBIO(), outgoing := ssl.MemoryBIO(), server_hostname="localhost"
     )
@@ -209,26 +414,25 @@ def half_a_request(site, certificate):
 
 
 def test_silent_connections_half_handshakes_and_idle_tls_clients_leave_room_for_a_new_one(app):
-    site, certificate = tls_site(app, 'Tavrix("server") = server;')
-    serve(site)
-    clients = Clients(site, certificate)
+    sites = Sites(app)
+    clients = sites.tls
     with contextlib.ExitStack() as stack:
-        silent = [stack.enter_context(site.connect()) for _ in range(CLIENTS)]
-        halves = []
+        silent = [stack.enter_context(connect(clients.port)) for _ in range(CLIENTS)]
+        ends = EndWatch()
+        hello = half_client_hello()
         for _ in range(CLIENTS):
-            half = stack.enter_context(site.connect())
-            half.sendall(half_client_hello())
-            halves.append((half, time.monotonic()))
+            half = stack.enter_context(connect(clients.port))
+            half.sendall(hello)
+            ends.add(half)
         # And so many that stop halfway through the record of their first request.
         for _ in range(CLIENTS):
-            stack.enter_context(half_a_request(site, certificate))
+            stack.enter_context(half_a_request(clients.port, sites.certificate))
         idle = [stack.enter_context(clients.open()) for _ in range(CLIENTS)]
         assert all(clients.ask(client) == b"main" for client in idle)
 
         assert clients.answer_time() < 2
-        assert clients.workers() < 50
-        for half, sent in halves:
-            assert closed(half) and STALL_LIMIT - 1 <= time.monotonic() - sent < STALL_LIMIT + 5
+        waits = ends.waits()
+        assert STALL_LIMIT - 1 <= min(waits) and max(waits) < STALL_LIMIT + 5
         # Idle ones wait as long as they like, before their handshakes and after their requests.
         assert clients.ask(idle[0]) == b"main" and clients.ask(idle[-1]) == b"main"
         assert clients.ask(clients.context.wrap_socket(silent[0])) == b"main"
@@ -245,19 +449,21 @@ def wineserver_of(wine):
     pytest.fail("no Wine server")
 
 
-# Under Wine a socket takes a descriptor of the Wine server, which has a few hundred of its own, and one of the process.
+# Under Wine a socket takes a descriptor of the Wine server, which has a few hundred of its own, and one of the process;
+# a download takes one more of the process, for its file.
 DESCRIPTORS = 1024
+DOWNLOADS = 300
 IDLE = 1500
 
 
-def test_idle_connections_give_way_longest_idle_first_when_descriptors_run_short(private_wine, app):
+def test_the_longest_waiting_connections_give_way_downloads_too_when_descriptors_run_short(private_wine, app):
     # A file that can't be opened for want of descriptors is answered 503, and said in the event log.
-    site = Site(app).start(allow_events=True)
-    site.write("a.txt", "main")
-    for pid in (wineserver_of(private_wine), site.process.id):
+    sites = Sites(app, stall_limit=60, allow_events=True)
+    for pid in (wineserver_of(private_wine), sites.site.process.id):
         subprocess.run(["prlimit", f"--pid={pid}", f"--nofile={DESCRIPTORS}:{DESCRIPTORS}"], check=True)
-    clients = Clients(site)
+    clients = sites.plain
     with contextlib.ExitStack() as stack:
+        downloads = [stack.enter_context(clients.stalled_download()) for _ in range(DOWNLOADS)]
         idle = []
         for _ in range(IDLE):
             client = stack.enter_context(clients.open())
@@ -265,8 +471,10 @@ def test_idle_connections_give_way_longest_idle_first_when_descriptors_run_short
             assert client.recv(4096).startswith(b"HTTP/1.1 ")
             idle.append(client)
         assert clients.answer_time() < 2
-        # The newest are still served, and the oldest were let go.
+        # The newest are still served, and the oldest were let go, the stalled downloads first.
         assert all(clients.ask(client) == b"main" for client in idle[-100:])
+        assert all(received_until_end(client) < BIG for client in downloads)
         for client in idle[:100]:
-            client.settimeout(1)
+            client.settimeout(5)
             assert closed(client)
+        assert clients.answer_time() < 2

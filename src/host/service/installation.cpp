@@ -1,9 +1,9 @@
 #include "host/service/installation.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 
+#include "core/test_setting.h"
 #include "host/service/service_window.h"
 #include "platform/format.h"
 #include "platform/process.h"
@@ -22,16 +22,10 @@ using UniqueService = UniqueResource<SC_HANDLE, CloseService>;
 
 // How long Stop waits for what it stopped to end. The test suite shortens it.
 constexpr DWORD kStopWaitMilliseconds = 30'000;
-constexpr char kStopWaitSetting[] = "TAVRIX_TEST_STOP_WAIT_MS";
-
-DWORD StopWaitMilliseconds() {
-    const char* setting = std::getenv(kStopWaitSetting);
-    return setting ? static_cast<DWORD>(std::strtoul(setting, nullptr, 10)) : kStopWaitMilliseconds;
-}
 
 // Polls until `ended` answers true; a timeout when it still doesn't after the stop wait.
 HRESULT WaitForEnd(const std::function<bool()>& ended) {
-    const ULONGLONG deadline = GetTickCount64() + StopWaitMilliseconds();
+    const ULONGLONG deadline = GetTickCount64() + TestSetting("TAVRIX_TEST_STOP_WAIT_MS", kStopWaitMilliseconds);
     while (!ended()) {
         if (GetTickCount64() >= deadline) return Win32Status(ERROR_TIMEOUT);
         Sleep(1);

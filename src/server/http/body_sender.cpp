@@ -1,8 +1,20 @@
 #include "server/http/body_sender.h"
 
 #include "platform/windows_family.h"
+#include "server/net/stall_limit.h"
+#include "server/net/time_cache.h"
 
 namespace tavrix {
+namespace {
+
+// A TLS response of at most so many bytes is written by its worker: the socket takes that much at once, unless its
+// client has stopped reading answers that it asked for before.
+constexpr uint64_t kWrittenByWorker = 2 * OutgoingResponse::kBlockSize;
+// So many blocks of a response are sealed for one send through TLS, each its own record, since each send costs the
+// same as a plain one.
+constexpr size_t kSealedBlocks = 4;
+
+}  // namespace
 
 // Counts as a download for as long as it exists.
 struct BodySender::SendJob : NonCopyable {
@@ -16,6 +28,17 @@ struct BodySender::SendJob : NonCopyable {
     const ComPtr<CKivSocket> connection;
     OutgoingResponse response;
     const bool keep_alive;
+    bool slow = false;
+    // While it is slow: since when, what it has taken since, when it is looked at next, and how often.
+    TcpChannel::Clock::time_point slow_since;
+    size_t slow_sent = 0;
+    TcpChannel::Clock::time_point next_look;
+    std::chrono::milliseconds pause{0};
+    // Of a connection with TLS: the bytes sealed for it, how many of them went out, and how many of the response's
+    // own bytes they hold, which count as written once they all have.
+    std::string sealed;
+    size_t sealed_sent = 0;
+    size_t sealed_body = 0;
 };
 
 void BodySender::Start(IoThread::Task first_task) {
@@ -24,12 +47,20 @@ void BodySender::Start(IoThread::Task first_task) {
 }
 
 bool BodySender::Send(const ComPtr<CKivSocket>& connection, OutgoingResponse response, bool keep_alive) {
-    if (!response.has_body()) return SendHere(*connection, response) && keep_alive;
+    const bool small_tls = connection->HasTls() && response.unsent() <= kWrittenByWorker;
+    if (!response.has_body() || small_tls) return SendHere(*connection, response) && keep_alive;
 
     auto job = std::make_shared<SendJob>(*this, connection, std::move(response), keep_alive);
-    if (IsWindows9x() || connection->HasTls()) return SendHere(*connection, job->response) && keep_alive;
+    if (IsWindows9x()) return SendHere(*connection, job->response) && keep_alive;
     SendNext(std::move(job));
     return false;
+}
+
+void BodySender::Stop() {
+    thread_.Stop();
+    for (const auto& job : slow_jobs_) job->connection->Close();
+    slow_jobs_.clear();
+    slow_channels_.clear();
 }
 
 bool BodySender::SendHere(CKivSocket& connection, OutgoingResponse& response) {
@@ -41,21 +72,139 @@ bool BodySender::SendHere(CKivSocket& connection, OutgoingResponse& response) {
     return true;
 }
 
+ByteSpan BodySender::NextBytes(SendJob& job, TcpChannel& channel) {
+    if (!channel.has_tls()) return job.response.NextBytes();
+    if (job.sealed_sent == job.sealed.size()) {
+        job.sealed.clear();
+        job.sealed_sent = 0;
+        job.sealed_body = 0;
+        std::string record;
+        for (size_t block = 0; block < kSealedBlocks && !job.response.is_complete(); ++block) {
+            const ByteSpan bytes = job.response.NextBytes();
+            if (bytes.empty() || !channel.Seal(bytes, record)) return {};
+            job.sealed += record;
+            job.sealed_body += job.response.Advance(bytes.size());
+        }
+    }
+    return AsBytes(job.sealed).subspan(job.sealed_sent);
+}
+
+bool BodySender::Advance(SendJob& job, size_t count) {
+    if (job.sealed.empty()) {
+        total_bytes_ += static_cast<LONG>(job.response.Advance(count));
+    } else if ((job.sealed_sent += count) == job.sealed.size()) {
+        total_bytes_ += static_cast<LONG>(job.sealed_body);
+    }
+    return job.response.is_complete() && job.sealed_sent == job.sealed.size();
+}
+
+bool BodySender::Finish(SendJob& job, TcpChannel& channel) {
+    const bool written = job.response.is_complete() && job.sealed_sent == job.sealed.size();
+    if (!written && !channel.interrupted()) return false;
+    channel.FinishSendingAtOnce();
+    channel.SetWaitingForPeer(false);
+    channel.SetDeadline(std::nullopt);
+    if (written && job.keep_alive && !channel.interrupted()) {
+        keep_(job.connection);
+    } else {
+        job.connection->Close();
+    }
+    return true;
+}
+
 void BodySender::SendNext(std::shared_ptr<SendJob> job) {
-    if (job->response.is_complete() && job->keep_alive) return keep_(job->connection);
-    const ByteSpan bytes = job->response.NextBytes();
+    const auto channel = job->connection->channel();
+    if (!channel || Finish(*job, *channel)) return;
+    if (job->slow) return ServeSlowly(std::move(job), *channel);
+    const ByteSpan bytes = NextBytes(*job, *channel);
     if (bytes.empty()) return job->connection->Close();
 
-    auto channel = job->connection->channel();
-    if (!channel) return;
     // A client that takes nothing for so long is let go.
-    channel->SetDeadline(TcpChannel::Clock::now() + TcpChannel::kStallLimit);
-    thread_.Send(channel, bytes, [this, job = std::move(job), channel](size_t count) {
+    const auto started = TcpChannel::Clock::now();
+    channel->SetDeadline(started + StallLimit());
+    channel->SetWaitingForPeer(true);
+    thread_.Send(channel, bytes, [this, job = std::move(job), channel, started](size_t count) {
+        channel->SetWaitingForPeer(false);
         channel->SetDeadline(std::nullopt);
         if (count == 0) return job->connection->Close();
-        total_bytes_ += static_cast<LONG>(job->response.Advance(count));
+        job->slow = TcpChannel::Clock::now() - started >= kSlowSend;
+        Advance(*job, count);
         SendNext(job);
     });
+}
+
+void BodySender::ServeSlowly(std::shared_ptr<SendJob> job, TcpChannel& channel) {
+    const auto now = TcpChannel::Clock::now();
+    job->slow_since = job->next_look = now;
+    job->slow_sent = 0;
+    job->pause = CKivTimeCache::kTickInterval;
+    channel.SetSendBuffer(kSlowClientBuffer);
+    channel.SetDeadline(now + StallLimit());
+    channel.SetWaitingForPeer(true);
+    slow_channels_.push_back(job->connection->channel());
+    slow_jobs_.push_back(std::move(job));
+}
+
+void BodySender::SendToSlowClients() {
+    thread_.Post([this] {
+        if (slow_jobs_.empty()) return;
+        const auto now = TcpChannel::Clock::now();
+        std::vector<std::shared_ptr<SendJob>> jobs = std::exchange(slow_jobs_, {});
+        std::vector<std::shared_ptr<TcpChannel>> channels = std::exchange(slow_channels_, {});
+        // Those that are due, by their places.
+        std::vector<size_t> due;
+        std::vector<std::shared_ptr<TcpChannel>> due_channels;
+        for (size_t place = 0; place < jobs.size(); ++place) {
+            SendJob& job = *jobs[place];
+            if (now > SlowAfter(job.slow_since, job.slow_sent)) job.connection->Close();
+            if (job.next_look > now || channels[place]->interrupted()) continue;
+            due.push_back(place);
+            due_channels.push_back(channels[place]);
+        }
+        std::vector<bool> writable(jobs.size());
+        for (const size_t found : TcpChannel::FindWritable(due_channels)) writable[due[found]] = true;
+        for (size_t place = 0; place < jobs.size(); ++place) {
+            TcpChannel& channel = *channels[place];
+            // One that was let go meanwhile is done with here.
+            if (Finish(*jobs[place], channel)) continue;
+            if (!writable[place] || SendSlowly(jobs[place], channel)) {
+                slow_jobs_.push_back(std::move(jobs[place]));
+                slow_channels_.push_back(std::move(channels[place]));
+            }
+        }
+    });
+}
+
+bool BodySender::SendSlowly(const std::shared_ptr<SendJob>& job, TcpChannel& channel) {
+    size_t taken = 0;
+    while (taken < kFastAgain * OutgoingResponse::kBlockSize) {
+        const ByteSpan bytes = NextBytes(*job, channel);
+        const auto count = bytes.empty() ? std::nullopt : channel.SendAtOnce(bytes);
+        if (!count) {
+            job->connection->Close();
+            Finish(*job, channel);
+            return false;
+        }
+        const auto now = TcpChannel::Clock::now();
+        if (*count == 0) {
+            job->pause = taken >= OutgoingResponse::kBlockSize ? CKivTimeCache::kTickInterval
+                                                               : std::min(job->pause * 2, kLongestPause);
+            job->next_look = now + job->pause;
+            return true;
+        }
+        taken += *count;
+        job->slow_sent += *count;
+        channel.SetDeadline(now + StallLimit());
+        channel.SetWaitingForPeer(true);
+        if (Advance(*job, *count)) {
+            Finish(*job, channel);
+            return false;
+        }
+    }
+    channel.FinishSendingAtOnce();
+    job->slow = false;
+    SendNext(job);
+    return false;
 }
 
 }  // namespace tavrix

@@ -2,6 +2,7 @@
 
 #include "server/http/http_server.h"
 #include "server/http/request_handler.h"
+#include "server/net/stall_limit.h"
 
 namespace tavrix {
 namespace {
@@ -28,11 +29,13 @@ Reading ReadHead(TcpChannel& channel, RequestHeadParser& parser) {
 }
 
 // Takes what has come of the body, up to what is taken in before the request is served, and answers whether that much
-// has come. What came with its head stays in the buffer.
-bool CollectBody(LineBuffer& buffer, PendingRequests::Request& request) {
+// has come. What came with its head stays in the buffer. Without room in memory the request is served at once.
+bool CollectBody(LineBuffer& buffer, PendingRequests& pending, PendingRequests::Request& request) {
     const size_t wanted = std::min<size_t>(request.head->content_length, PendingRequests::kBodyCollected);
     if (!request.body) {
         if (buffer.available() >= wanted) return true;
+        request.body_room = pending.ReserveBody(wanted);
+        if (!request.body_room) return true;
         request.body = MakeObject<CKivTempStream>(PendingRequests::kBodyCollected);
     }
     const size_t count = std::min(buffer.available(), wanted - request.body_received);
@@ -41,6 +44,9 @@ bool CollectBody(LineBuffer& buffer, PendingRequests::Request& request) {
     request.body_received += count;
     return request.body_received == wanted;
 }
+
+// Seconds after which a client that found no worker free for its body may try again.
+constexpr std::string_view kBusyRetrySeconds = "5";
 
 HttpStatus RefusalOf(State state) {
     return state == State::kLengthRequired ? HttpStatus::kLengthRequired : HttpStatus::kBadRequest;
@@ -53,7 +59,7 @@ LONG CKivHttpConnection::RunJob(const Variant& job) {
     const ComPtr<CKivSocket> socket = CKivTcpServer::ConnectionOf(job);
     const auto channel = socket->channel();
     if (!channel) return false;
-    channel->LimitStalls();
+    channel->LimitTransfers(StallLimit());
     PendingRequests& pending = server_.pending_requests();
     PendingRequests::Request request = pending.Resume(*socket);
     const bool was_pending = request.deadline.has_value();
@@ -78,8 +84,8 @@ LONG CKivHttpConnection::RunJob(const Variant& job) {
         pending.Keep(socket, std::move(request));
         return true;
     }
-    if (!ended && !CollectBody(channel->buffer(), request)) {
-        request.deadline = PendingRequests::Clock::now() + PendingRequests::kDeadline;
+    if (!ended && !CollectBody(channel->buffer(), pending, request)) {
+        request.deadline = PendingRequests::Clock::now() + StallLimit();
         pending.Keep(socket, std::move(request));
         return true;
     }
@@ -94,6 +100,7 @@ void CKivHttpConnection::Abort() {
 
 bool CKivHttpConnection::Serve(const ComPtr<CKivSocket>& socket, RequestHead request, ReceivedBody body) {
     worker_.max_form_size = server_.max_request_entity();
+    worker_.body_waits = &server_.body_waits();
     HttpExchange exchange(worker_, *socket, std::move(request), std::move(body));
     HttpStatus status = HttpStatus::kInternalError;
     try {
@@ -103,6 +110,12 @@ bool CKivHttpConnection::Serve(const ComPtr<CKivSocket>& socket, RequestHead req
     }
     exchange.body.Drain();
     if (exchange.body.broke_off()) exchange.response.CloseConnection();
+    // What was done with a body that couldn't be read whole is not the client's answer.
+    if (exchange.body.refused() && !exchange.response.headers_sent()) {
+        exchange.response.DropOutput();
+        exchange.response.AddRawHeader("Retry-After", kBusyRetrySeconds);
+        status = HttpStatus::kServiceUnavailable;
+    }
     return SendResponse(exchange, status);
 }
 

@@ -15,6 +15,7 @@ public:
     struct Worker {
         const std::shared_ptr<CKivTimeCache> clock = GetTimeCache();
         LONG max_form_size = 0;                // 0 is no limit.
+        BodyWaits* body_waits = nullptr;       // None is no limit.
         Guarded<ComPtr<CKivScriptSite>> page;  // For the thread that aborts it.
     };
 
@@ -23,7 +24,7 @@ public:
         : worker(serving),
           socket(connection),
           request(std::move(head)),
-          body(socket, request.content_length, std::move(received)),
+          body(socket, request.content_length, std::move(received), worker.body_waits),
           response(socket, request, worker.clock->Snapshot()->text) {}
 
     const uint64_t serial = ++last_serial_;

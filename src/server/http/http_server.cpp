@@ -40,6 +40,7 @@ void CKivHttpServer::Start() {
 void CKivHttpServer::Tick(std::chrono::sys_seconds now) {
     CKivTcpServer::Tick(now);
     pending_requests_.CloseLate(PendingRequests::Clock::now());
+    sender_.SendToSlowClients();
     if (std::exchange(last_tick_, now) == now) return;
     for (const auto& host : CKivHttpHost::AllIn(*Contents())) host->ExpireSessions(now);
 }

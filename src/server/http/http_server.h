@@ -3,6 +3,7 @@
 #include "server/http/body_sender.h"
 #include "server/http/http_host.h"
 #include "server/http/pending_requests.h"
+#include "server/http/request_body.h"
 #include "server/net/tcp_server.h"
 
 namespace tavrix {
@@ -14,6 +15,7 @@ public:
 
     BodySender& sender() { return sender_; }
     PendingRequests& pending_requests() { return pending_requests_; }
+    BodyWaits& body_waits() { return body_waits_; }
     LONG max_request_entity() const { return max_request_entity_; }
 
     LONG Create(const std::string& address, LONG port);
@@ -37,6 +39,7 @@ private:
     std::atomic<LONG> max_request_entity_ = 0;
     std::chrono::sys_seconds last_tick_;
     PendingRequests pending_requests_;
+    BodyWaits body_waits_{pool().max_workers};
     BodySender sender_{[this](ComPtr<CKivSocket> connection) { KeepConnection(std::move(connection)); }};
 };
 

@@ -19,6 +19,8 @@ public:
 
     bool is_complete() const { return unsent_body_ == 0 && unsent_head_ == 0; }
     bool has_body() const { return unsent_body_ > 0; }
+    // Of the head and the body together.
+    uint64_t unsent() const { return unsent_head_ + unsent_body_; }
 
     // What to write next; valid until Advance. Empty when all is written, or when the file has failed or shrunk.
     ByteSpan NextBytes();

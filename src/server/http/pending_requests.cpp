@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "server/net/stall_limit.h"
+
 namespace tavrix {
 
 PendingRequests::Request PendingRequests::Resume(const CKivSocket& connection) {
@@ -16,7 +18,7 @@ PendingRequests::Request PendingRequests::Resume(const CKivSocket& connection) {
 }
 
 void PendingRequests::Keep(ComPtr<CKivSocket> connection, Request request) {
-    const Clock::time_point deadline = request.deadline.value_or(Clock::now() + kDeadline);
+    const Clock::time_point deadline = request.deadline.value_or(Clock::now() + StallLimit());
     ScopedLock lock(lock_);
     const CKivSocket* key = connection.get();
     entries_.insert_or_assign(key, Entry{std::move(connection), deadline, std::move(request)});
@@ -49,6 +51,26 @@ void PendingRequests::CloseLate(Clock::time_point now) {
         NoteCount();
     }
     for (const Entry& entry : late) entry.connection->Close();
+}
+
+PendingRequests::BodyRoom PendingRequests::ReserveBody(size_t bytes) {
+    size_t reserved = body_memory_;
+    do {
+        if (reserved + bytes > kMostBodyMemory) return {};
+    } while (!body_memory_.compare_exchange_weak(reserved, reserved + bytes));
+    return BodyRoom(*this, bytes);
+}
+
+PendingRequests::BodyRoom& PendingRequests::BodyRoom::operator=(BodyRoom&& other) noexcept {
+    Release();
+    owner_ = std::exchange(other.owner_, nullptr);
+    bytes_ = std::exchange(other.bytes_, 0);
+    return *this;
+}
+
+void PendingRequests::BodyRoom::Release() {
+    if (owner_) owner_->body_memory_ -= bytes_;
+    owner_ = nullptr;
 }
 
 void PendingRequests::Clear() {

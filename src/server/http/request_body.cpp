@@ -1,32 +1,33 @@
 #include "server/http/request_body.h"
 
+#include "server/net/stall_limit.h"
+
 namespace tavrix {
 namespace {
 
 constexpr size_t kBlockSize = 4096;
 
-// A TLS session that holds part of a record answers at once; the rest is waited for here, as long as a stall may last.
-bool Refill(TcpChannel& channel) {
-    for (;;) {
-        switch (channel.RefillBuffer()) {
-            case TcpChannel::Refill::kSome:
-                return true;
-            case TcpChannel::Refill::kEnded:
-                return false;
-            case TcpChannel::Refill::kLater:
-                if (!channel.IsReadable(TcpChannel::kStallLimit)) return false;
-        }
-    }
+}  // namespace
+
+bool BodyWaits::TryEnter() {
+    const LONG most = std::max<LONG>(max_workers_ / 2, 1);
+    LONG waiting = waiting_;
+    do {
+        if (waiting >= most) return false;
+    } while (!waiting_.compare_exchange_weak(waiting, waiting + 1));
+    return true;
 }
 
-}  // namespace
+RequestBody::~RequestBody() {
+    if (waiting_) waits_->Leave();
+}
 
 size_t RequestBody::Read(std::span<uint8_t> buffer) {
     buffer = buffer.first(std::min(buffer.size(), unread_));
     size_t count = ReadReceived(buffer);
     const auto channel = socket_.channel();
     while (count < buffer.size() && !broke_off_) {
-        broke_off_ = !channel || (channel->buffer().empty() && !Refill(*channel));
+        broke_off_ = !channel || (channel->buffer().empty() && !Refill(*channel, /*wait=*/true));
         if (!broke_off_) count += channel->buffer().Take(buffer.subspan(count));
     }
     unread_ -= count;
@@ -42,6 +43,46 @@ size_t RequestBody::ReadReceived(std::span<uint8_t> buffer) {
     return count;
 }
 
+// A TLS session that holds part of a record answers at once; the rest is waited for as any other part. A refill that
+// waits has what the body is allowed for its deadline, which ends the connection once it has passed.
+bool RequestBody::Refill(TcpChannel& channel, bool wait) {
+    if (wait && !waiting_) {
+        if (waits_ && !waits_->TryEnter()) {
+            refused_ = true;
+            return false;
+        }
+        waiting_ = true;
+        first_wait_ = Clock::now();
+    }
+    const auto ready = [&] {
+        const auto within = wait ? AllowedWait() : std::chrono::milliseconds(0);
+        return channel.has_pending_input() || (within.count() >= 0 && channel.IsReadable(within));
+    };
+    if (!wait && !ready()) return false;
+    for (;;) {
+        const auto within = AllowedWait();
+        if (wait && within <= std::chrono::milliseconds(0)) return false;
+        if (wait) channel.LimitTransfers(within);
+        const TcpChannel::Refill refill = channel.RefillBuffer();
+        if (wait) channel.LimitTransfers(StallLimit());
+        switch (refill) {
+            case TcpChannel::Refill::kSome:
+                if (waiting_) waited_for_ += channel.buffer().available();
+                return true;
+            case TcpChannel::Refill::kEnded:
+                return false;
+            case TcpChannel::Refill::kLater:
+                if (!wait || !ready()) return false;
+        }
+    }
+}
+
+std::chrono::milliseconds RequestBody::AllowedWait() {
+    using std::chrono::milliseconds;
+    const auto left = std::chrono::duration_cast<milliseconds>(SlowAfter(first_wait_, waited_for_) - Clock::now());
+    return std::min(left, StallLimit());
+}
+
 std::string RequestBody::ReadUpTo(size_t limit) {
     std::string bytes;
     std::array<uint8_t, kBlockSize> block;
@@ -53,8 +94,17 @@ std::string RequestBody::ReadUpTo(size_t limit) {
 
 void RequestBody::Drain() {
     std::array<uint8_t, kBlockSize> block;
-    while (Read(block) > 0) {
+    const auto channel = socket_.channel();
+    for (;;) {
+        const size_t wanted = std::min(block.size(), unread_);
+        size_t count = ReadReceived(std::span(block).first(wanted));
+        if (channel && count < wanted && (!channel->buffer().empty() || Refill(*channel, /*wait=*/false))) {
+            count += channel->buffer().Take(std::span(block).first(wanted).subspan(count));
+        }
+        unread_ -= count;
+        if (count == 0) break;
     }
+    if (unread_ > 0) broke_off_ = true;
 }
 
 }  // namespace tavrix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <span>
 #include <string>
 
@@ -13,16 +15,39 @@ struct ReceivedBody {
     size_t length = 0;
 };
 
+// The places of one server's workers that may wait on the network for the rest of a body. A worker that waits holds
+// its place until its request ends, so bodies that trickle in can't take the workers that the other requests need.
+// Any thread.
+class BodyWaits : NonCopyable {
+public:
+    // The places are half the server's workers, and at least one.
+    explicit BodyWaits(const std::atomic<LONG>& max_workers) : max_workers_(max_workers) {}
+
+    bool TryEnter();
+    void Leave() { --waiting_; }
+
+private:
+    const std::atomic<LONG>& max_workers_;
+    std::atomic<LONG> waiting_ = 0;
+};
+
 // The part of a request's body that is still to be read: what was received before, then the rest on the connection. No
 // reader ever gets past its end.
+//
+// A worker waits for the rest only with a place of BodyWaits, and only while the body keeps coming: each part within
+// the stall limit, and all that it waits for at kMinTransferRate at least, after a first stall limit of grace.
 class RequestBody : NonCopyable {
 public:
-    RequestBody(CKivSocket& socket, size_t length, ReceivedBody received = {})
-        : socket_(socket), received_(std::move(received)), unread_(length) {}
+    // Without `waits` the reader may always wait.
+    RequestBody(CKivSocket& socket, size_t length, ReceivedBody received = {}, BodyWaits* waits = nullptr)
+        : socket_(socket), received_(std::move(received)), unread_(length), waits_(waits) {}
+    ~RequestBody();
 
     size_t unread() const { return unread_; }
     // The socket stays open all the same: a client that has stopped sending may still be listening.
     bool broke_off() const { return broke_off_; }
+    // Whether it broke off because no worker more could wait for a body.
+    bool refused() const { return refused_; }
 
     // Fills the buffer, unless the body or the connection ends first, and answers the count.
     size_t Read(std::span<uint8_t> buffer);
@@ -30,15 +55,28 @@ public:
     // The same, into memory that grows with what arrives, whatever length the client announced.
     std::string ReadUpTo(size_t limit);
 
+    // Takes what has come of the rest without waiting for more. A body that isn't all there then has broken off, so
+    // that a request that doesn't read its body isn't kept waiting for it.
     void Drain();
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     size_t ReadReceived(std::span<uint8_t> buffer);
+    // Whether the connection's buffer has something again. Waits, unless `wait` is false.
+    bool Refill(TcpChannel& channel, bool wait);
+    // How long the next part may take to come; not above 0 once the body is too slow.
+    std::chrono::milliseconds AllowedWait();
 
     CKivSocket& socket_;
     ReceivedBody received_;  // Its length is what is left of it.
     size_t unread_;
+    BodyWaits* const waits_;
+    bool waiting_ = false;  // Holds a place of `waits_`.
+    Clock::time_point first_wait_;
+    size_t waited_for_ = 0;  // Bytes that came after the first wait.
     bool broke_off_ = false;
+    bool refused_ = false;
 };
 
 }  // namespace tavrix

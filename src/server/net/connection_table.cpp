@@ -49,21 +49,22 @@ void ConnectionTable::InterruptLate(TcpChannel::Clock::time_point now) {
     for (const auto& channel : late) channel->Interrupt();
 }
 
-void ConnectionTable::InterruptIdle(size_t most) {
-    using Idle = std::pair<TcpChannel::Clock::time_point, std::shared_ptr<TcpChannel>>;
-    std::vector<Idle> idle;
+void ConnectionTable::InterruptLongestWaiting(size_t most) {
+    using Waiting = std::pair<TcpChannel::Clock::time_point, std::shared_ptr<TcpChannel>>;
+    std::vector<Waiting> waiting;
     {
         ScopedLock lock(lock_);
-        if (channels_.size() <= most) return;
+        const size_t open = channels_.size();
+        if (open <= most) return;
         for (const auto& [channel, counted] : channels_) {
-            if (const auto since = channel->idle_since()) idle.emplace_back(*since, channel);
+            if (const auto since = channel->waiting_since()) waiting.emplace_back(*since, channel);
         }
-        const size_t count = std::min(idle.size(), channels_.size() - most);
-        std::ranges::partial_sort(idle, idle.begin() + count, {}, &Idle::first);
-        idle.resize(count);
-        for (const auto& [since, channel] : idle) Forget(channel, channels_.extract(channel).mapped());
+        const size_t count = std::min(waiting.size(), open - most);
+        std::ranges::partial_sort(waiting, waiting.begin() + count, {}, &Waiting::first);
+        waiting.resize(count);
+        for (const auto& [since, channel] : waiting) Forget(channel, channels_.extract(channel).mapped());
     }
-    for (const auto& [since, channel] : idle) channel->Interrupt();
+    for (const auto& [since, channel] : waiting) channel->Interrupt();
 }
 
 size_t ConnectionTable::size() const {

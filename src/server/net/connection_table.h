@@ -22,8 +22,8 @@ public:
     // The same for those whose deadlines have passed.
     void InterruptLate(TcpChannel::Clock::time_point now);
     // The same for those that have waited for their peers longest, until no more than `most` are left, if enough of
-    // them are idle.
-    void InterruptIdle(size_t most);
+    // them wait.
+    void InterruptLongestWaiting(size_t most);
 
     size_t size() const;
 

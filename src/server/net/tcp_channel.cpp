@@ -3,6 +3,8 @@
 #include <openssl/err.h>
 
 #include <climits>
+#include <cstddef>
+#include <unordered_map>
 
 #include "platform/processor_gate.h"
 
@@ -36,6 +38,12 @@ bool AwaitSocket(SOCKET socket, bool write, std::optional<std::chrono::milliseco
                  static_cast<long>(std::chrono::microseconds(*within - seconds).count())};
     }
     return select(0, write ? nullptr : &ready, write ? &ready : nullptr, nullptr, within ? &limit : nullptr) == 1;
+}
+
+bool Listens(SOCKET socket) {
+    BOOL listening = FALSE;
+    int size = sizeof(listening);
+    return getsockopt(socket, SOL_SOCKET, SO_ACCEPTCONN, reinterpret_cast<char*>(&listening), &size) == 0 && listening;
 }
 
 }  // namespace
@@ -83,7 +91,8 @@ std::shared_ptr<TcpChannel> TcpChannel::Accept(const std::function<void()>& on_s
         if (accepted) return std::make_shared<TcpChannel>(std::move(accepted), remote);
         const int error = WSAGetLastError();
         // Wine reports a lack of descriptors as WSAEINVAL, which otherwise means that the socket no longer listens.
-        const bool shortage = error == WSAEMFILE || error == WSAENOBUFS || (error == WSAEINVAL && !interrupted_);
+        const bool shortage =
+            error == WSAEMFILE || error == WSAENOBUFS || (error == WSAEINVAL && !interrupted_ && Listens(handle()));
         if (error == WSAEINTR || error == WSAENOTSOCK || (error == WSAEINVAL && !shortage)) break;
         // A client that gave up affects no other, but a shortage of handles or memory lasts.
         const bool client_gave_up = error == WSAECONNRESET || error == WSAECONNABORTED || error == WSAENOTCONN;
@@ -103,7 +112,7 @@ size_t TcpChannel::Receive(std::span<uint8_t> buffer) {
 
 TcpChannel::Refill TcpChannel::RefillBuffer() {
     if (interrupted_) return Refill::kEnded;
-    const StallLimit limit(*this);
+    const TransferDeadline limit(*this);
     const std::span<uint8_t> space = buffer_.space();
     bool later = false;
     size_t count = 0;
@@ -120,10 +129,48 @@ TcpChannel::Refill TcpChannel::RefillBuffer() {
 size_t TcpChannel::Send(ByteSpan bytes) {
     if (interrupted_) return 0;
     const ProcessorGate::Waiting waiting;
-    const StallLimit limit(*this);
+    const TransferDeadline limit(*this);
     const int size = TransferSize(bytes.size());
     if (tls_) return TransferTls(true, const_cast<uint8_t*>(bytes.data()), size);
     return std::max(send(handle(), AsText(bytes).data(), size, 0), 0);
+}
+
+std::optional<size_t> TcpChannel::SendAtOnce(ByteSpan bytes) {
+    if (interrupted_) return std::nullopt;
+    if (blocks_) {
+        u_long nonblocking = 1;
+        if (ioctlsocket(handle(), FIONBIO, &nonblocking) != 0) return std::nullopt;
+        blocks_ = false;
+        sends_at_once_ = true;
+    }
+    const int count = send(handle(), AsText(bytes).data(), TransferSize(bytes.size()), 0);
+    if (count >= 0) return count;
+    if (WSAGetLastError() == WSAEWOULDBLOCK) return 0;
+    return std::nullopt;
+}
+
+void TcpChannel::FinishSendingAtOnce() {
+    u_long blocking = 0;
+    if (std::exchange(sends_at_once_, false) && ioctlsocket(handle(), FIONBIO, &blocking) == 0) blocks_ = true;
+}
+
+// The platform's set of sockets is a count and then the sockets, of any number.
+std::vector<size_t> TcpChannel::FindWritable(std::span<const std::shared_ptr<TcpChannel>> channels) {
+    static_assert(offsetof(fd_set, fd_array) == sizeof(SOCKET));
+    std::vector<size_t> writable;
+    if (channels.empty()) return writable;
+    std::vector<SOCKET> set(channels.size() + 1);
+    std::unordered_map<SOCKET, size_t> places;
+    for (size_t place = 0; place < channels.size(); ++place) {
+        set[place + 1] = channels[place]->handle();
+        places.emplace(set[place + 1], place);
+    }
+    auto* const sockets = reinterpret_cast<fd_set*>(set.data());
+    sockets->fd_count = static_cast<u_int>(channels.size());
+    timeval now{};
+    if (select(0, nullptr, sockets, nullptr, &now) <= 0) return writable;
+    for (u_int ready = 0; ready < sockets->fd_count; ++ready) writable.push_back(places.at(sockets->fd_array[ready]));
+    return writable;
 }
 
 size_t TcpChannel::TransferTls(bool write, void* bytes, int size, bool* later) {
@@ -159,14 +206,14 @@ bool TcpChannel::AcceptTls(TlsContext& context) {
     return has_tls() || AttachTls(context.Accept(handle()));
 }
 
-TcpChannel::Handshake TcpChannel::ContinueAcceptTls(TlsContext& context) {
+TcpChannel::Handshake TcpChannel::ContinueAcceptTls(TlsContext& context, std::chrono::milliseconds limit) {
     if (tls_) return Handshake::kDone;
     const ProcessorGate::Waiting waiting;
     if (!handshake_) {
         handshake_ = context.NewServerSession(handle());
         u_long nonblocking = 1;
         if (!handshake_ || ioctlsocket(handle(), FIONBIO, &nonblocking) != 0) return Handshake::kFailed;
-        SetDeadline(Clock::now() + kStallLimit);
+        SetDeadline(Clock::now() + limit);
     }
     blocks_ = false;
     const int result = SSL_accept(handshake_.get());
@@ -176,6 +223,27 @@ TcpChannel::Handshake TcpChannel::ContinueAcceptTls(TlsContext& context) {
     SetDeadline(std::nullopt);
     TlsSession session = std::move(handshake_);
     return result == 1 && AttachTls(std::move(session)) ? Handshake::kDone : Handshake::kFailed;
+}
+
+// The session writes into memory for as long as it seals, and to the socket again after.
+bool TcpChannel::Seal(ByteSpan bytes, std::string& sealed) {
+    sealed.clear();
+    if (!tls_ || interrupted_) return false;
+    SSL* const session = tls_.get();
+    BIO* const socket_end = SSL_get_wbio(session);
+    BIO* const memory = BIO_new(BIO_s_mem());
+    if (!memory || !socket_end || !BIO_up_ref(socket_end)) {
+        BIO_free(memory);
+        return false;
+    }
+    SSL_set0_wbio(session, memory);
+    const int size = TransferSize(bytes.size());
+    const bool sealed_all = SSL_write(session, bytes.data(), size) == size;
+    if (!sealed_all) ERR_clear_error();
+    char* data = nullptr;
+    if (const long count = BIO_get_mem_data(memory, &data); count > 0) sealed.assign(data, count);
+    SSL_set0_wbio(session, socket_end);
+    return sealed_all;
 }
 
 bool TcpChannel::ConnectTls(TlsContext& context) {
@@ -201,12 +269,12 @@ bool TcpChannel::IsReadable(std::chrono::milliseconds within) const {
     return AwaitSocket(handle(), /*write=*/false, within);
 }
 
-TcpChannel::StallLimit::StallLimit(TcpChannel& channel)
-    : channel_(channel.limit_stalls_.load(std::memory_order_relaxed) ? &channel : nullptr) {
-    if (channel_) channel_->SetDeadline(Clock::now() + kStallLimit);
+TcpChannel::TransferDeadline::TransferDeadline(TcpChannel& channel)
+    : channel_(channel.transfer_limit_ > 0 ? &channel : nullptr) {
+    if (channel_) channel_->SetDeadline(Clock::now() + std::chrono::milliseconds(channel.transfer_limit_));
 }
 
-TcpChannel::StallLimit::~StallLimit() {
+TcpChannel::TransferDeadline::~TransferDeadline() {
     if (channel_) channel_->SetDeadline(std::nullopt);
 }
 
@@ -219,12 +287,12 @@ bool TcpChannel::IsLate(Clock::time_point now) const {
     return deadline && *deadline <= now;
 }
 
-void TcpChannel::SetIdle(bool idle) {
-    idle_since_ = Stored(idle ? std::optional(Clock::now()) : std::nullopt);
+void TcpChannel::SetWaitingForPeer(bool waiting) {
+    waiting_since_ = Stored(waiting ? std::optional(Clock::now()) : std::nullopt);
 }
 
-std::optional<TcpChannel::Clock::time_point> TcpChannel::idle_since() const {
-    return Loaded(idle_since_);
+std::optional<TcpChannel::Clock::time_point> TcpChannel::waiting_since() const {
+    return Loaded(waiting_since_);
 }
 
 // In this order: a transfer that starts too late to be cancelled fails on the shut socket.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/line_buffer.h"
 #include "core/tls_context.h"
@@ -23,10 +24,6 @@ class TcpChannel : NonCopyable {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // How long a peer may keep a server's handshake or send waiting, or its head or body unfinished, before the server
-    // lets the connection go.
-    static constexpr std::chrono::seconds kStallLimit{30};
-
     // These answer null on failure. An empty address listens on all interfaces.
     static std::shared_ptr<TcpChannel> Connect(const std::string& host, LONG port);
     static std::shared_ptr<TcpChannel> Listen(const std::string& address, LONG port);
@@ -43,6 +40,13 @@ public:
     size_t Receive(std::span<uint8_t> buffer);
     size_t Send(ByteSpan bytes);
 
+    // Sends what the socket takes at once, as it is, and never waits: 0 when it has no room now, nothing when the
+    // connection has ended. The socket blocks no more from then until FinishSendingAtOnce. Only the thread that sends.
+    std::optional<size_t> SendAtOnce(ByteSpan bytes);
+    void FinishSendingAtOnce();
+    // Those of the channels, by their places, whose sockets have room to send. Asks the platform once.
+    static std::vector<size_t> FindWritable(std::span<const std::shared_ptr<TcpChannel>> channels);
+
     enum class Refill { kSome, kLater, kEnded };
     // One such receive into the empty buffer. A server's TLS session that has only part of a record answers kLater at
     // once: the rest can be waited for without a thread.
@@ -51,10 +55,13 @@ public:
     bool AcceptTls(TlsContext& context);
     enum class Handshake { kDone, kWaiting, kFailed };
     // The server's side of the handshake, in steps that never wait: kWaiting when the peer has to send more first. The
-    // handshake has the stall limit from its first step for its deadline. The socket no longer blocks then: a
+    // handshake has `limit` from its first step for its deadline. The socket no longer blocks then: a
     // transfer through the session waits for it, as long as the timeout allows.
-    Handshake ContinueAcceptTls(TlsContext& context);
+    Handshake ContinueAcceptTls(TlsContext& context, std::chrono::milliseconds limit);
     bool ConnectTls(TlsContext& context);
+    // Encrypts the bytes through the TLS session into `sealed`, which can then be sent as they are, in place of a Send
+    // of `bytes`. False when there is no session, or it fails. Only the thread that would send may call.
+    bool Seal(ByteSpan bytes, std::string& sealed);
     void DropTls();
     bool has_tls() const { return static_cast<bool>(tls_); }
     // Whether the TLS session holds bytes that it has read and decrypted, and not passed on.
@@ -64,17 +71,20 @@ public:
 
     // Of blocking transfers, in milliseconds; 0 is none.
     void SetTimeout(LONG milliseconds);
+    // How many unsent bytes the platform holds for the peer.
+    void SetSendBuffer(int bytes) { socket_.SetOption(SOL_SOCKET, SO_SNDBUF, bytes); }
 
     // The time by which what the connection waits for has to be done, or nothing. The server that accepted it
     // interrupts it once that has passed (ConnectionTable::InterruptLate). Any thread.
     void SetDeadline(std::optional<Clock::time_point> deadline);
     bool IsLate(Clock::time_point now) const;
-    // Gives each send and each refill of the buffer from now on the stall limit for its deadline.
-    void LimitStalls() { limit_stalls_.store(true, std::memory_order_relaxed); }
+    // Gives each send and each refill of the buffer from now on so long for its deadline. Any thread.
+    void LimitTransfers(std::chrono::milliseconds limit) { transfer_limit_ = limit.count(); }
 
-    // Since when the connection has waited for its peer to say something; nothing while it doesn't. Any thread.
-    void SetIdle(bool idle);
-    std::optional<Clock::time_point> idle_since() const;
+    // Since when the connection has waited for its peer, to say something or to take what it is sent; nothing while
+    // it doesn't. Any thread.
+    void SetWaitingForPeer(bool waiting);
+    std::optional<Clock::time_point> waiting_since() const;
 
     // Ends the connection and makes every transfer on it fail, those in progress too. A thread that is just entering
     // Accept can miss it, so whoever closes a listener repeats it until no other share is left.
@@ -88,10 +98,10 @@ public:
 
 private:
     // A deadline for the transfer in its scope, where the channel's stalls are limited.
-    class StallLimit : NonCopyable {
+    class TransferDeadline : NonCopyable {
     public:
-        explicit StallLimit(TcpChannel& channel);
-        ~StallLimit();
+        explicit TransferDeadline(TcpChannel& channel);
+        ~TransferDeadline();
 
     private:
         TcpChannel* const channel_;
@@ -108,12 +118,13 @@ private:
     const std::string host_;
     bool is_listening_ = false;
     std::atomic<bool> interrupted_ = false;
-    std::atomic<bool> limit_stalls_ = false;
+    std::atomic<std::chrono::milliseconds::rep> transfer_limit_ = 0;  // 0 is none.
     std::atomic<LONG> timeout_ = 0;
-    bool blocks_ = true;
+    std::atomic<bool> blocks_ = true;
+    bool sends_at_once_ = false;  // SendAtOnce made the socket stop blocking.
     // Of the clock, or 0 for none.
     std::atomic<Clock::rep> deadline_ = 0;
-    std::atomic<Clock::rep> idle_since_ = 0;
+    std::atomic<Clock::rep> waiting_since_ = 0;
     TlsSession tls_;
     TlsSession handshake_;  // While the socket doesn't block, for a handshake in steps.
     LineBuffer buffer_{/*capacity=*/4096};

@@ -2,6 +2,7 @@
 
 #include "core/thread_storage.h"
 #include "platform/windows_family.h"
+#include "server/net/stall_limit.h"
 
 namespace tavrix {
 
@@ -116,19 +117,22 @@ bool CKivTcpServer::WaitWhileHeld() {
 
 void CKivTcpServer::Welcome(ComPtr<CKivSocket> connection) {
     if (const LONG timeout = connect_timeout_) connection->SetTimeout(timeout);
-    ShedIdleConnections();
+    ShedWaitingConnections();
     Route(std::move(connection), WorkerPool::WhenFull::kWait);
 }
 
-void CKivTcpServer::ShedIdleConnections() {
-    listening_socket_->connections().InterruptIdle(most_connections_);
+void CKivTcpServer::ShedWaitingConnections() {
+    listening_socket_->connections().InterruptLongestWaiting(most_connections_);
 }
 
-// The platform's room, found out, is kept for good: what else of the process is open then will be again.
+// What else of the process is open then is likely to be open for a while. Without connections of its own, the server
+// has none to give up.
 void CKivTcpServer::OnShortage() {
     const size_t open = listening_socket_->connections().size();
-    if (open < most_connections_) most_connections_ = open - open / 8;
-    ShedIdleConnections();
+    last_shortage_ = TcpChannel::Clock::now().time_since_epoch().count();
+    if (open == 0) return;
+    most_connections_ = std::min(most_connections_.load(), open - open / 8);
+    ShedWaitingConnections();
 }
 
 // If workers waited for a place in the queue, which only workers free, they could all wait for each other.
@@ -150,7 +154,7 @@ void CKivTcpServer::Route(ComPtr<CKivSocket> connection, WorkerPool::WhenFull wh
 void CKivTcpServer::AwaitInput(ComPtr<CKivSocket> connection, const std::shared_ptr<TcpChannel>& channel) {
     const bool encrypted = tls_enabled_ || channel->has_tls();
     auto on_input = [this, connection = std::move(connection), channel, encrypted](size_t count) {
-        channel->SetIdle(false);
+        channel->SetWaitingForPeer(false);
         // A script that holds the socket may have connected it elsewhere since.
         const bool same = connection->channel() == channel;
         if (count == 0 && !(same && !channel->interrupted() && ServesAfterEnd(*connection))) {
@@ -160,14 +164,17 @@ void CKivTcpServer::AwaitInput(ComPtr<CKivSocket> connection, const std::shared_
         if (!encrypted && count > 0) channel->buffer().SetReceived(count);
         pool().Push(Variant(connection), WorkerPool::WhenFull::kWait);
     };
-    channel->SetIdle(true);
+    channel->SetWaitingForPeer(true);
     if (encrypted) return reader_.AwaitInput(channel, std::move(on_input));
     reader_.Receive(channel, channel->buffer().space(), std::move(on_input));
 }
 
 void CKivTcpServer::Tick(std::chrono::sys_seconds now) {
     CKivJobServer::Tick(now);
-    listening_socket_->connections().InterruptLate(TcpChannel::Clock::now());
+    const auto time = TcpChannel::Clock::now();
+    listening_socket_->connections().InterruptLate(time);
+    const TcpChannel::Clock::time_point shortage{TcpChannel::Clock::duration(last_shortage_)};
+    if (most_connections_ < kMostConnections && time - shortage > kShortageMemory) most_connections_ = kMostConnections;
 }
 
 // A handshake that stops halfway waits for the rest with the reader, as the connection did for its first bytes. On
@@ -177,7 +184,7 @@ bool CKivTcpServer::AcceptJob(const Variant& job) {
     const auto channel = connection->channel();
     if (!tls_enabled_ || !channel || channel->has_tls()) return true;
     if (IsWindows9x()) return channel->AcceptTls(tls_context_);
-    switch (channel->ContinueAcceptTls(tls_context_)) {
+    switch (channel->ContinueAcceptTls(tls_context_, StallLimit())) {
         case TcpChannel::Handshake::kFailed:
             return false;
         case TcpChannel::Handshake::kWaiting:

@@ -10,12 +10,14 @@ namespace tavrix {
 // the "TCPReader" thread until it has sent something, and holds no worker meanwhile; on Windows 9x it waits in a
 // worker. A job's result other than 0 keeps the connection for another round.
 //
-// A TLS handshake has until TcpChannel::kStallLimit after the first bytes. Connections that wait for their peers are
-// let go, those that have waited longest first, where there would be more than kMostConnections, or more than the
-// platform turned out to have room for, less an eighth for the rest of the process.
+// A TLS handshake has until the stall limit after the first bytes. Connections that wait for their peers, for their
+// next words or to take what they are sent, are let go, those that have waited longest first, where there would be
+// more than kMostConnections, or more than the platform turned out to have room for, less an eighth for the rest of
+// the process. That room is found out again kShortageMemory after the last shortage.
 class CKivTcpServer : public CKivJobServer {
 public:
     static constexpr size_t kMostConnections = 10000;
+    static constexpr std::chrono::seconds kShortageMemory{10};
     // So long a worker waits for the next bytes of a kept TLS connection before it leaves them to the reader.
     static constexpr std::chrono::milliseconds kNextRequestWait{10};
 
@@ -62,7 +64,7 @@ private:
     void RunListener();
     bool WaitWhileHeld();
     void Welcome(ComPtr<CKivSocket> connection);
-    void ShedIdleConnections();
+    void ShedWaitingConnections();
     void OnShortage();
     void Route(ComPtr<CKivSocket> connection, WorkerPool::WhenFull when_full);
     void AwaitInput(ComPtr<CKivSocket> connection, const std::shared_ptr<TcpChannel>& channel);
@@ -72,6 +74,7 @@ private:
     std::atomic<bool> tls_enabled_ = false;
     std::atomic<LONG> connect_timeout_ = 0;
     std::atomic<size_t> most_connections_ = kMostConnections;
+    std::atomic<TcpChannel::Clock::rep> last_shortage_ = 0;
 
     mutable CriticalSection state_lock_;
     ConditionVariable listener_changed_;

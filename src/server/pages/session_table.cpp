@@ -1,5 +1,8 @@
 #include "server/pages/session_table.h"
 
+#include <algorithm>
+
+#include "core/test_setting.h"
 #include "server/pages/random_letters.h"
 
 namespace tavrix {
@@ -11,19 +14,10 @@ constexpr size_t kSessionIdLength = 40;
 // has, with room for what pages keep in them.
 constexpr size_t kMaxSessions = 50'000;
 
-// Only the test suite sets it, to reach the limit without a flood.
-size_t LimitFromEnvironment() {
-    char text[16] = {};
-    const DWORD length = GetEnvironmentVariableA("TAVRIX_TEST_MAX_SESSIONS", text, sizeof text);
-    if (length == 0 || length >= sizeof text) return kMaxSessions;
-    const unsigned long limit = std::strtoul(text, nullptr, 10);
-    return limit > 0 && limit < kMaxSessions ? limit : kMaxSessions;
-}
-
 }  // namespace
 
 size_t SessionTable::Limit() {
-    static const size_t limit = LimitFromEnvironment();
+    static const size_t limit = std::min<size_t>(TestSetting("TAVRIX_TEST_MAX_SESSIONS", kMaxSessions), kMaxSessions);
     return limit;
 }
 
