@@ -10,6 +10,9 @@ namespace {
 // A TLS response of at most so many bytes is written by its worker: the socket takes that much at once, unless its
 // client has stopped reading answers that it asked for before.
 constexpr uint64_t kWrittenByWorker = 2 * OutgoingResponse::kBlockSize;
+// What a worker writes goes in transfers of at most so many bytes, each with the stall limit for its own, so that a
+// slow reader of a large page keeps its connection as long as it takes as much in the limit.
+constexpr size_t kWorkerTransfer = 2 * OutgoingResponse::kBlockSize;
 // So many blocks of a response are sealed for one send through TLS, each its own record, since each send costs the
 // same as a plain one.
 constexpr size_t kSealedBlocks = 4;
@@ -63,11 +66,20 @@ void BodySender::Stop() {
     slow_channels_.clear();
 }
 
+// Rather than in the socket object's pieces of a kilobyte, so that a small response, its head and its body, takes one
+// send, and over TLS one record.
 bool BodySender::SendHere(CKivSocket& connection, OutgoingResponse& response) {
+    const auto channel = connection.channel();
+    if (!channel) return false;
     while (!response.is_complete()) {
         const ByteSpan bytes = response.NextBytes();
-        if (bytes.empty() || !connection.WriteRaw(bytes)) return false;
-        total_bytes_ += static_cast<LONG>(response.Advance(bytes.size()));
+        if (bytes.empty()) return false;
+        const size_t count = channel->Send(bytes.first(std::min(bytes.size(), kWorkerTransfer)));
+        if (count == 0) {
+            connection.Close();
+            return false;
+        }
+        total_bytes_ += static_cast<LONG>(response.Advance(count));
     }
     return true;
 }

@@ -34,6 +34,13 @@ bool SaysNothingOfTheName(DWORD error) {
     }
 }
 
+// A folder opened as a file fails with "access denied", so a name that the system found nowhere is none, and a missing
+// file costs one search of its folder rather than two.
+bool MayBeFolder(std::wstring_view path, DWORD error) {
+    if (path.ends_with(L'\\') || path.ends_with(L'/')) return true;
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 void SetVirtualFolderResolver(VirtualFolderResolver resolver) {
@@ -52,7 +59,7 @@ OpenedFile CKivDiskSource::Open(std::string_view name) {
     const std::wstring path = PathOnDisk(Widen(name));
     if (auto file = CKivSafeFile::OpenForReading(path)) return {.file = std::move(file)};
     const DWORD error = GetLastError();
-    if (IsFolderOnDisk(path)) return {.is_folder = true};
+    if (MayBeFolder(path, error) && IsFolderOnDisk(path)) return {.is_folder = true};
     return {.failure = SaysNothingOfTheName(error) ? Win32Status(error) : S_OK};
 }
 
