@@ -8,7 +8,9 @@ import subprocess
 import time
 from pathlib import Path
 
+from components import write_component
 from harness import DEADLINE, HERE, ROOT, windows_path
+from web import Site
 
 MUTANTS = 1500
 # Shapes that no test needs but that engines have stumbled over: assignments to what can't take one.
@@ -145,3 +147,177 @@ def test_no_script_ends_the_process(app):
         first = max(last + 1, first + 1)
     assert not ended, "\n\n".join(f"script {n} ({language}):\n{text}\n--- it ended with\n{log}" for n, language,
                                    text, log in ended)
+
+
+# Byte, Integer and Long at and beside their limits, and every operator on two of them.
+INTEGER_OPERATORS = """
+    On Error Resume Next
+    values = Array(CByte(0), CByte(1), CByte(255), CInt(-32768), CInt(-1), CInt(0), CInt(1), CInt(32767), _
+        CLng(-2147483648), CLng(-1), CLng(0), CLng(1), CLng(2147483647))
+    Function Apply(a, op, b)
+        Select Case op
+            Case 0: Apply = a + b
+            Case 1: Apply = a - b
+            Case 2: Apply = a * b
+            Case 3: Apply = a / b
+            Case 4: Apply = a \\ b
+            Case 5: Apply = a Mod b
+            Case 6: Apply = a ^ b
+            Case 7: Apply = a And b
+            Case 8: Apply = a Or b
+            Case 9: Apply = a Xor b
+            Case 10: Apply = a Eqv b
+            Case 11: Apply = a Imp b
+            Case 12: Apply = -a
+            Case 13: Apply = Abs(a)
+            Case 14: Apply = Sgn(a) * Fix(a) \\ Int(b)
+        End Select
+    End Function
+    count = 0
+    For Each a In values
+        For Each b In values
+            For op = 0 To 14
+                Err.Clear
+                r = Apply(a, op, b)
+                count = count + 1
+            Next
+        Next
+    Next
+    Print count
+    Sub Try(a, op, b)
+        On Error Resume Next
+        r = Apply(a, op, b)
+        If Err.Number = 0 Then Print TypeName(r) & " " & r Else Print Err.Number
+    End Sub
+    Try CLng(-2147483648), 4, CLng(-1)
+    Try CInt(-32768), 4, CInt(-1)
+    Try CLng(-2147483648), 4, CInt(-1)
+    Try CInt(-32768), 4, CLng(-1)
+    Try CLng(-2147483648), 5, CLng(-1)
+    Try CInt(-32768), 5, CInt(-1)
+    Try CByte(255), 4, CByte(1)
+    Try CLng(7), 4, CLng(0)
+    Try CByte(7), 5, CByte(0)
+    Try CLng(-2147483648), 12, 0
+    x = CLng(Shell.Arguments(2)) \\ CLng(Shell.Arguments(3))
+    Print Err.Number
+"""
+
+
+def test_integer_operators_at_the_limits_of_each_type_raise_errors(app):
+    assert app.vbs(INTEGER_OPERATORS, "-2147483648", "-1").lines == [
+        str(13 * 13 * 15), "6", "6", "6", "Long 32768", "Long 0", "Integer 0", "Byte 255", "11", "11",
+        "Double 2147483648", "6",
+    ]
+    assert app.js("""
+        var values = [-2147483648, -1, 0, 1, 2147483647], out = [];
+        for (var a in values) for (var b in values) {
+            var x = values[a], y = values[b];
+            out.push((x % y) | 0, (x / y) | 0, x >> y, x >>> y, x << y, Math.floor(x / y) | 0);
+        }
+        print(out.length + " " + (-2147483648 % -1) + " " + ((-2147483648 / -1) | 0));
+    """).lines == ["150 0 -2147483648"]
+
+
+# Patterns that can match no text: (pattern, MultiLine, text).
+EMPTY_MATCHES = [
+    ("x*", False, "abc"), ("\\s*", False, "a b"), ("$", False, "ab"), ("\\b", False, "ab cd"), ("^", True, "a\nb"),
+    ("$", True, "a\nb"), ("(x*)*", False, "xay"), ("a*?", False, "aa"), ("", False, "ab"), ("(?:)", False, ""),
+]
+
+
+def test_regular_expressions_that_match_no_text_end_with_global_on_and_off(app):
+    cases = "\n".join(f'Walk "{p}", {multi}, "{t}"'.replace("\n", '" & vbLf & "') for p, multi, t in EMPTY_MATCHES)
+    lines = app.vbs(f"""
+        Sub Walk(pattern, multi, text)
+            Set r = New RegExp
+            r.Pattern = pattern : r.MultiLine = multi
+            For Each g In Array(False, True)
+                r.Global = g
+                Print Replace(r.Replace(text, "-"), vbLf, "|") & " " & r.Execute(text).Count & " " & r.Test(text)
+            Next
+        End Sub
+        {cases}
+    """).lines
+    assert len(lines) == 2 * len(EMPTY_MATCHES)
+    assert lines[:2] == ["-abc 1 True", "-a-b-c- 4 True"]
+    assert lines[8:10] == ["-a|b 1 True", "-a|-b 2 True"]
+    assert lines[6:8] == ["-ab cd 1 True", "-ab- -cd- 4 True"]
+
+
+RECURSION = """
+    Sub Deeper : Deeper : End Sub
+    Function Deepest(n) : Deepest = Deepest(n + 1) : End Function
+    Class Node
+        Sub Walk : Me.Walk : End Sub
+    End Class
+    Sub Report(what)
+        Print what & " " & Err.Number & " " & Err.Description
+        Err.Clear
+    End Sub
+    Sub All
+        On Error Resume Next
+        Deeper : Report "sub"
+        x = Deepest(0) : Report "function"
+        Set node = New Node : node.Walk : Report "method"
+        Execute "Deeper" : Report "execute"
+        Set deep = Tavrix.LoadObject("deep.wsc")
+        deep.Walk : Report "component"
+    End Sub
+"""
+RECURSION_ANSWERS = [f"{what} 28 Out of stack space" for what in ("sub", "function", "method", "execute", "component")]
+
+
+def test_recursion_without_end_fails_on_every_thread_that_runs_scripts(app):
+    write_component(app, "deep.wsc", '<method name="Walk"/>', "Sub Walk : Walk : End Sub", "vbs")
+    job = RECURSION + "Sub OnAccept(job, shared) : All : End Sub"
+    write_component(app, "job.wsc", '<method name="OnAccept"/>', job, "vbs")
+    assert app.vbs(RECURSION + """
+        All
+        Set jobs = CreateObject("Tavrix.JobServer")
+        jobs.Create "job.wsc" : jobs.Add 1 : jobs.Close
+    """).lines == RECURSION_ANSWERS * 2
+    page = Site(app).start().page("<% Sub Deeper : Deeper : End Sub\nOn Error Resume Next : Deeper : Response.Write Err.Number %>")
+    assert (page.status, page.text) == (200, "28")
+    assert app.js("""
+        function deeper() { deeper(); }
+        function called() { called.call(); }
+        function sorted() { [2, 1].sort(sorted); }
+        function converted() { return { toString: converted } + ""; }
+        var all = [deeper, called, sorted, converted];
+        for (var i in all) try { all[i](); } catch (e) { print(e.number + " " + e.message); }
+    """).lines == ["-2146828260 Out of stack space"] * 4
+
+
+def rss(process):
+    status = Path(f"/proc/{process.id}/status").read_text()
+    return int(re.search(r"RssAnon:\s+(\d+)", status)[1])
+
+
+def test_bad_text_in_eval_and_execute_keeps_no_memory(app):
+    process = app.start_vbs("""
+        On Error Resume Next
+        big = String(10000, "x") & " = ("
+        Sub Round(n)
+            For i = 1 To n
+                x = Eval("1 +")
+                Execute "If Then"
+            Next
+            For i = 1 To n \\ 25 : ExecuteGlobal big : Next
+        End Sub
+        Sub Await(name)
+            Do Until Tavrix.FileSystem.FileExists(Tavrix.MapPath(name)) : Tavrix.Sleep 5 : Loop
+        End Sub
+        Round 2000
+        Print "warm" : Await "go"
+        Round 50000
+        Err.Clear : Print "done" : Await "end"
+    """)
+    process.wait_for_line("warm")
+    before = rss(process)
+    app.write("go", "")
+    process.wait_for_line("done")
+    after = rss(process)
+    app.write("end", "")
+    process.wait()
+    assert after - before < 2048, f"{after - before} KB more after 100,000 bad texts and 2,000 of 10 KB"

@@ -271,7 +271,7 @@ def test_for_each_walks_the_elements_of_a_byte_array(app):
     """).lines == ["[Byte 65;Byte 255;Byte 48;]", "104", "105", "[] [Integer 1;String x;]"]
 
 
-def test_a_for_each_header_that_fails_skips_the_loop_under_resume_next(app):
+def test_a_for_each_header_that_fails_runs_the_body_once_under_resume_next(app):
     assert app.vbs("""
         On Error Resume Next
         n = 0
@@ -283,7 +283,7 @@ def test_a_for_each_header_that_fails_skips_the_loop_under_resume_next(app):
         Next
         For Each item In Array(1, 2) : n = n + item : Next
         Print n & " " & Err.Number
-    """).lines == ["451 Object not a collection 0", "a 451 0", "b 451 0", "3 0"]
+    """).lines == ["451 Object not a collection 1", "a 451 2", "b 451 3", "6 0"]
 
 
 _RESULTS_SETUP = """
