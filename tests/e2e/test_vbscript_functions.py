@@ -74,6 +74,20 @@ def test_join(app):
     ], setup='Dim fixed(2) : fixed(0) = "x" : fixed(2) = "z"')
 
 
+def test_split(app):
+    check(app, [
+        ('Split("a,b,c", ",", 2)', "(String:a,String:b,c)"),
+        ('Split("a,b,c", ",", 1)', "(String:a,b,c)"),
+        ('Split("a,b,c", ",", 3)', "(String:a,String:b,String:c)"),
+        ('Split("a,b,c", ",", 9)', "(String:a,String:b,String:c)"),
+        ('Split("a,,b", ",", 2)', "(String:a,String:,b)"),
+        ('Split("aXbxc", "x", 2, vbTextCompare)', "(String:a,String:bxc)"),
+        ('UBound(Split(""))', "Long:-1"),
+        ('UBound(Split("", ",", 2))', "Long:-1"),
+        ('Split(",", ",")', "(String:,String:)"),
+    ])
+
+
 def test_filter(app):
     check(app, [
         ('Filter(fruit, "apple")', "(String:Pineapple)"),

@@ -60,6 +60,8 @@ def test_run_time_errors_have_their_numbers_and_descriptions(app):
         ("Call Twice()", "450 Wrong number of arguments or invalid property assignment"),
         ("Set x = New NoSuchClass", "506 Class not defined"),
         ("x = NoSuchFunction(1)", "13 Type mismatch"),
+        ("x = NoSuchFunction()", "13 Type mismatch"),
+        ("x = NoSuchVariable : y = IsEmpty(x) : z = 1 / y", "0"),
         ("Call NoSuchProcedure()", "13 Type mismatch"),
         ("x = text(1)", "13 Type mismatch"),
         ("x = unsized(0)", "9 Subscript out of range"),
@@ -328,3 +330,32 @@ def test_indexing_what_a_call_returns(app):
         ('x = d("x")(2)', "9 Subscript out of range"),
         ("x = Nested()(0)(5)", "9 Subscript out of range"),
     ], setup=_RESULTS_SETUP)
+
+
+def test_a_class_declares_its_members_in_lists_and_is_named_by_typename(app):
+    assert app.vbs("""
+        Class Record
+            Dim a, b(1), c
+            Private hidden, secret
+            Public items, e(2), f
+
+            Private Sub Class_Initialize
+                Set items = CreateObject("Scripting.Dictionary")
+                secret = "s" : c = 3 : e(2) = "x"
+            End Sub
+
+            Public Function Peek
+                Peek = secret & c & UBound(b)
+            End Function
+        End Class
+
+        Set r = New record
+        r.items("k") = "v"
+        r.items.Item("n") = 1
+        r.items("k") = r.items("k") & "w"
+        Print TypeName(r) & " " & TypeName(New Record) & " " & r.Peek() & " " & UBound(r.e)
+        Print r.items.Count & " " & r.items("k") & " " & r.items("n")
+        On Error Resume Next
+        x = r.secret
+        Print Err.Number
+    """).lines == ["Record Record s31 2", "2 vw 1", "438"]
