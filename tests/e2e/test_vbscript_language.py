@@ -359,3 +359,38 @@ def test_a_class_declares_its_members_in_lists_and_is_named_by_typename(app):
         x = r.secret
         Print Err.Number
     """).lines == ["Record Record s31 2", "2 vw 1", "438"]
+
+
+def test_arithmetic_widens_the_type_of_a_result_that_leaves_it(app):
+    cases = [
+        ("CInt(-32768) - 1", "Long -32769"),
+        ("CInt(32767) - CInt(-1)", "Long 32768"),
+        ("CInt(5) - CInt(1)", "Integer 4"),
+        ("CLng(-2147483647) - 2", "Double -2147483649"),
+        ("CLng(5) - CLng(7)", "Long -2"),
+        ("CByte(0) - CByte(1)", "Integer -1"),
+        ("CByte(5) - CByte(1)", "Byte 4"),
+        ("CByte(255) + CByte(1)", "Integer 256"),
+        ("CInt(32767) + 1", "Long 32768"),
+        ("CInt(-32768) * CInt(2)", "Long -65536"),
+        ("CInt(-32768) \\ CInt(-1)", "Long 32768"),
+        ("CInt(-32767) \\ CInt(-1)", "Integer 32767"),
+        ("CByte(255) \\ CByte(1)", "Byte 255"),
+    ]
+    lines = app.vbs("".join(f"x = {e} : Print TypeName(x) & \" \" & x\n" for e, _ in cases)).lines
+    assert_values(cases, lines)
+    check_errors(app, [("x = CLng(-2147483648) \\ CLng(-1)", "6 Overflow")])
+
+
+def test_strings_compare_as_binary_by_default(app):
+    cases = [
+        ('"a" < "B"', "False"),
+        ('"B" < "a"', "True"),
+        ('"a" = "A"', "False"),
+        ('"-b" < "a"', "True"),
+        ('"ab" > "a"', "True"),
+        ('ChrW(228) > "z"', "True"),
+    ]
+    lines = app.vbs("".join(f"Print {e}\n" for e, _ in cases)
+                    + 'Select Case "a"\n    Case "A" : Print "A"\n    Case "a" : Print "a"\nEnd Select\n').lines
+    assert_values(cases + [("Select Case", "a")], lines)
