@@ -25,9 +25,19 @@ def test_numbers_become_the_shortest_text_that_reads_back(app):
         ("Number.MAX_VALUE", "1.7976931348623157e+308"),
         ("Number.MIN_VALUE", "5e-324"),
     ]
-    script = "".join(f"print(String({expression}) + ' ' + (String({expression}) === '' + ({expression})));\n"
+    script = "".join(f"x = {expression}; print(String(x) + ' ' + (String(x) === '' + x) + ' ' + (parseFloat(String(x)) === x)"
+                     f" + ' ' + (Number(String(x)) === x) + ' ' + (eval(String(x)) === x));\n"
                      for expression, _ in cases)
-    assert app.js(script).lines == [f"{text} true" for _, text in cases]
+    assert app.js(script).lines == [f"{text} true true true true" for _, text in cases]
+
+
+def test_text_becomes_the_nearest_number(app):
+    assert app.js("""
+        print([parseFloat("0.30000000000000004") === 0.1 + 0.2, 0.30000000000000004 === 0.3,
+               parseFloat("4.9406564584124654e-324") === Number.MIN_VALUE, 5e-324 > 0]);
+        print([Number("1.5e3"), +"-2.5E-3", Number(" 12 "), Number(".5"), isNaN(Number(".")), isNaN(+"1e5x"),
+               parseFloat("  -2.5e-3xyz"), parseFloat("0x10"), parseFloat("12e")]);
+    """).lines == ["true,false,true,true", "1500,-0.0025,12,0.5,true,true,-0.0025,0,12"]
 
 
 def test_the_constants_of_number(app):

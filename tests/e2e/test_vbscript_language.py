@@ -172,11 +172,21 @@ def test_execute_declares_local_variables_and_reads_the_return_value(app):
                 Execute "Size = Size + 4"
             End Property
         End Class
+        Sub Redefines()
+            Dim kept
+            On Error Resume Next
+            Execute "Dim kept(3)"
+            Print Err.Number & " " & Err.Description & " " & IsEmpty(kept)
+            Err.Clear
+            Execute "Dim twice : Dim twice"
+            Print Err.Number
+        End Sub
         Declares
         Print shared & " " & IsEmpty(grid)
         Print Total(1)
         Set b = New Box : Print b.Size
-    """).lines == ["local local", "global True", "20", "7"]
+        Redefines
+    """).lines == ["local local", "global True", "20", "7", "1041 Name redefined True", "1041"]
 
 
 def test_getref_keeps_no_memory_for_each_reference(app):
@@ -235,12 +245,19 @@ def test_a_call_statement_whose_first_argument_begins_with_a_bracket(app):
         With s : .Show ("a") & "b" : End With
         If True Then s.Show (2)*5 Else s.Show 0
         v = 1 : Bump (v) : Print v : Bump v : Print v : Bump(v) : Print v
+        Show (1 + _
+            2) * 3, _
+            "y"
+        s.Show (1 + _
+            2 * _
+            3) - 1
         a(1) = 5 : Print a(1)
         Print Twice (1+2)*3 & " " & Eval("Twice (1+2)*3")
         On Error Resume Next
         Execute "Show(1, 2)" : Print Err.Number
     """).lines == [
-        "9|x", "1|2", "8!|7", "method 9", "method ab", "method 10", "1", "2", "2", "5", "18 18", "1044",
+        "9|x", "1|2", "8!|7", "method 9", "method ab", "method 10", "1", "2", "2", "9|y", "method 6", "5", "18 18",
+        "1044",
     ]
 
 
