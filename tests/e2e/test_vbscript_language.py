@@ -370,12 +370,12 @@ def test_a_class_declares_its_members_in_lists_and_is_named_by_typename(app):
         r.items("k") = "v"
         r.items.Item("n") = 1
         r.items("k") = r.items("k") & "w"
-        Print TypeName(r) & " " & TypeName(New Record) & " " & r.Peek() & " " & UBound(r.e)
+        Print TypeName(r) & " " & TypeName(New Record) & " " & r.Peek() & " " & UBound(r.e) & r.e(2)
         Print r.items.Count & " " & r.items("k") & " " & r.items("n")
         On Error Resume Next
         x = r.secret
         Print Err.Number
-    """).lines == ["Record Record s31 2", "2 vw 1", "438"]
+    """).lines == ["Record Record s31 2x", "2 vw 1", "438"]
 
 
 def test_arithmetic_widens_the_type_of_a_result_that_leaves_it(app):
