@@ -206,7 +206,7 @@ INTEGER_OPERATORS = """
 
 def test_integer_operators_at_the_limits_of_each_type_raise_errors(app):
     assert app.vbs(INTEGER_OPERATORS, "-2147483648", "-1").lines == [
-        str(13 * 13 * 15), "6", "6", "6", "Long 32768", "Long 0", "Integer 0", "Byte 255", "11", "11",
+        str(13 * 13 * 15), "6", "Long 32768", "6", "Long 32768", "Long 0", "Integer 0", "Byte 255", "11", "11",
         "Double 2147483648", "6",
     ]
     assert app.js("""

@@ -74,6 +74,20 @@ def test_join(app):
     ], setup='Dim fixed(2) : fixed(0) = "x" : fixed(2) = "z"')
 
 
+def test_split(app):
+    check(app, [
+        ('Split("a,b,c", ",", 2)', "(String:a,String:b,c)"),
+        ('Split("a,b,c", ",", 1)', "(String:a,b,c)"),
+        ('Split("a,b,c", ",", 3)', "(String:a,String:b,String:c)"),
+        ('Split("a,b,c", ",", 9)', "(String:a,String:b,String:c)"),
+        ('Split("a,,b", ",", 2)', "(String:a,String:,b)"),
+        ('Split("aXbxc", "x", 2, vbTextCompare)', "(String:a,String:bxc)"),
+        ('UBound(Split(""))', "Long:-1"),
+        ('UBound(Split("", ",", 2))', "Long:-1"),
+        ('Split(",", ",")', "(String:,String:)"),
+    ])
+
+
 def test_filter(app):
     check(app, [
         ('Filter(fruit, "apple")', "(String:Pineapple)"),
@@ -104,7 +118,14 @@ def test_erase(app):
         Erase kept
         Print UBound(copy)
         number = 5 : Erase number : PrintError
-    """).lines == ["2 TrueTrue 1True", "9 Subscript out of range", "1True", "1", "D Type mismatch"]
+        ReDim dynamic(2) : fixed(1) = 1
+        Erase fixed, dynamic
+        n = UBound(dynamic) : PrintError
+        Print IsEmpty(fixed(1))
+        ReDim dynamic(2)
+        Erase dynamic, number : PrintError
+    """).lines == ["2 TrueTrue 1True", "9 Subscript out of range", "1True", "1", "D Type mismatch",
+                   "9 Subscript out of range", "True", "D Type mismatch"]
 
 
 def test_bounds_of_byte_arrays_and_other_arrays(app):
@@ -180,6 +201,61 @@ def test_byte_strings(app):
         ('InStrB(1, "aBc", "b", vbBinaryCompare)', "Long:0"),
         ('InStrB(Null, "a")', "Null"),
         ('InStrB(0, "abc", "a")', "error 5"),
+    ])
+
+
+def test_dateadd_by_months_keeps_to_the_month_it_lands_in(app):
+    check(app, [
+        ('DateAdd("m", 1, #1/31/2024#)', "Date:2024-02-29 00:00:00"),
+        ('DateAdd("m", 1, #1/31/2023#)', "Date:2023-02-28 00:00:00"),
+        ('DateAdd("m", -1, #3/31/2024#)', "Date:2024-02-29 00:00:00"),
+        ('DateAdd("m", 1, #5/31/2024 13:05:07#)', "Date:2024-06-30 13:05:07"),
+        ('DateAdd("m", -25, #1/15/2024#)', "Date:2021-12-15 00:00:00"),
+        ('DateAdd("q", 1, #11/30/2024#)', "Date:2025-02-28 00:00:00"),
+        ('DateAdd("q", -1, #5/31/2024#)', "Date:2024-02-29 00:00:00"),
+        ('DateAdd("yyyy", 1, #2/29/2024#)', "Date:2025-02-28 00:00:00"),
+        ('DateAdd("yyyy", 4, #2/29/2024#)', "Date:2028-02-29 00:00:00"),
+        ('DateAdd("yyyy", 100, #2/29/2000#)', "Date:2100-02-28 00:00:00"),
+        ('DateAdd("d", 1, #2/28/2024#)', "Date:2024-02-29 00:00:00"),
+    ])
+
+
+def test_isdate_takes_what_cdate_takes(app):
+    check(app, [
+        ('IsDate("3/17/2024")', "Boolean:True"),
+        ('IsDate("2024-03-17")', "Boolean:True"),
+        ('IsDate("17 March 2024")', "Boolean:True"),
+        ('IsDate("12:30:15")', "Boolean:True"),
+        ("IsDate(#3/17/2024#)", "Boolean:True"),
+        ('IsDate("")', "Boolean:False"),
+        ('IsDate("2024-13-45")', "Boolean:False"),
+        ('IsDate("4")', "Boolean:False"),
+        ('IsDate("x")', "Boolean:False"),
+        ("IsDate(4)", "Boolean:False"),
+        ("IsDate(Null)", "Boolean:False"),
+    ])
+
+
+def test_case_rules_hold_for_every_letter(app):
+    check(app, [
+        ("AscW(LCase(ChrW(196))) & AscW(LCase(ChrW(201))) & AscW(LCase(ChrW(937)))", "String:228233969"),
+        ("AscW(UCase(ChrW(228))) & AscW(UCase(ChrW(233))) & AscW(UCase(ChrW(969)))", "String:196201937"),
+        ('Len(UCase("a" & ChrW(0) & "b")) & Right(UCase("a" & ChrW(0) & "b"), 1)', "String:3B"),
+        ("StrComp(ChrW(228), ChrW(196), vbTextCompare)", "Integer:0"),
+        ("StrComp(ChrW(228), ChrW(196), vbBinaryCompare)", "Integer:1"),
+        ('StrComp("abc", "ABD", vbTextCompare)', "Integer:-1"),
+        ('InStr(1, "x" & ChrW(196), ChrW(228), vbTextCompare)', "Long:2"),
+        ('Replace("a" & ChrW(196), ChrW(228), "z", 1, -1, vbTextCompare)', "String:az"),
+    ])
+
+
+def test_trim_strips_spaces_only(app):
+    check(app, [
+        ('"[" & Trim("  a b  ") & "]"', "String:[a b]"),
+        ('"[" & LTrim("  a  ") & "][" & RTrim("  a  ") & "]"', "String:[a  ][  a]"),
+        ('"[" & Trim("   ") & "][" & RTrim("   ") & "][" & LTrim("   ") & "]"', "String:[][][]"),
+        ('Len(Trim(vbTab & "a" & vbLf)) & Len(LTrim(vbCr & "a")) & Len(RTrim("a" & vbTab))', "String:322"),
+        ('Len(Trim(ChrW(160) & " a " & ChrW(160)))', "Long:5"),
     ])
 
 

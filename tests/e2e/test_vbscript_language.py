@@ -60,6 +60,8 @@ def test_run_time_errors_have_their_numbers_and_descriptions(app):
         ("Call Twice()", "450 Wrong number of arguments or invalid property assignment"),
         ("Set x = New NoSuchClass", "506 Class not defined"),
         ("x = NoSuchFunction(1)", "13 Type mismatch"),
+        ("x = NoSuchFunction()", "13 Type mismatch"),
+        ("x = NoSuchVariable : y = IsEmpty(x) : z = 1 / y", "0"),
         ("Call NoSuchProcedure()", "13 Type mismatch"),
         ("x = text(1)", "13 Type mismatch"),
         ("x = unsized(0)", "9 Subscript out of range"),
@@ -170,11 +172,21 @@ def test_execute_declares_local_variables_and_reads_the_return_value(app):
                 Execute "Size = Size + 4"
             End Property
         End Class
+        Sub Redefines()
+            Dim kept
+            On Error Resume Next
+            Execute "Dim kept(3)"
+            Print Err.Number & " " & Err.Description & " " & IsEmpty(kept)
+            Err.Clear
+            Execute "Dim twice : Dim twice"
+            Print Err.Number
+        End Sub
         Declares
         Print shared & " " & IsEmpty(grid)
         Print Total(1)
         Set b = New Box : Print b.Size
-    """).lines == ["local local", "global True", "20", "7"]
+        Redefines
+    """).lines == ["local local", "global True", "20", "7", "1041 Name redefined True", "1041"]
 
 
 def test_getref_keeps_no_memory_for_each_reference(app):
@@ -233,12 +245,19 @@ def test_a_call_statement_whose_first_argument_begins_with_a_bracket(app):
         With s : .Show ("a") & "b" : End With
         If True Then s.Show (2)*5 Else s.Show 0
         v = 1 : Bump (v) : Print v : Bump v : Print v : Bump(v) : Print v
+        Show (1 + _
+            2) * 3, _
+            "y"
+        s.Show (1 + _
+            2 * _
+            3) - 1
         a(1) = 5 : Print a(1)
         Print Twice (1+2)*3 & " " & Eval("Twice (1+2)*3")
         On Error Resume Next
         Execute "Show(1, 2)" : Print Err.Number
     """).lines == [
-        "9|x", "1|2", "8!|7", "method 9", "method ab", "method 10", "1", "2", "2", "5", "18 18", "1044",
+        "9|x", "1|2", "8!|7", "method 9", "method ab", "method 10", "1", "2", "2", "9|y", "method 6", "5", "18 18",
+        "1044",
     ]
 
 
@@ -328,3 +347,67 @@ def test_indexing_what_a_call_returns(app):
         ('x = d("x")(2)', "9 Subscript out of range"),
         ("x = Nested()(0)(5)", "9 Subscript out of range"),
     ], setup=_RESULTS_SETUP)
+
+
+def test_a_class_declares_its_members_in_lists_and_is_named_by_typename(app):
+    assert app.vbs("""
+        Class Record
+            Dim a, b(1), c
+            Private hidden, secret
+            Public items, e(2), f
+
+            Private Sub Class_Initialize
+                Set items = CreateObject("Scripting.Dictionary")
+                secret = "s" : c = 3 : e(2) = "x"
+            End Sub
+
+            Public Function Peek
+                Peek = secret & c & UBound(b)
+            End Function
+        End Class
+
+        Set r = New record
+        r.items("k") = "v"
+        r.items.Item("n") = 1
+        r.items("k") = r.items("k") & "w"
+        Print TypeName(r) & " " & TypeName(New Record) & " " & r.Peek() & " " & UBound(r.e) & r.e(2)
+        Print r.items.Count & " " & r.items("k") & " " & r.items("n")
+        On Error Resume Next
+        x = r.secret
+        Print Err.Number
+    """).lines == ["Record Record s31 2x", "2 vw 1", "438"]
+
+
+def test_arithmetic_widens_the_type_of_a_result_that_leaves_it(app):
+    cases = [
+        ("CInt(-32768) - 1", "Long -32769"),
+        ("CInt(32767) - CInt(-1)", "Long 32768"),
+        ("CInt(5) - CInt(1)", "Integer 4"),
+        ("CLng(-2147483647) - 2", "Double -2147483649"),
+        ("CLng(5) - CLng(7)", "Long -2"),
+        ("CByte(0) - CByte(1)", "Integer -1"),
+        ("CByte(5) - CByte(1)", "Byte 4"),
+        ("CByte(255) + CByte(1)", "Integer 256"),
+        ("CInt(32767) + 1", "Long 32768"),
+        ("CInt(-32768) * CInt(2)", "Long -65536"),
+        ("CInt(-32768) \\ CInt(-1)", "Long 32768"),
+        ("CInt(-32767) \\ CInt(-1)", "Integer 32767"),
+        ("CByte(255) \\ CByte(1)", "Byte 255"),
+    ]
+    lines = app.vbs("".join(f"x = {e} : Print TypeName(x) & \" \" & x\n" for e, _ in cases)).lines
+    assert_values(cases, lines)
+    check_errors(app, [("x = CLng(-2147483648) \\ CLng(-1)", "6 Overflow")])
+
+
+def test_strings_compare_as_binary_by_default(app):
+    cases = [
+        ('"a" < "B"', "False"),
+        ('"B" < "a"', "True"),
+        ('"a" = "A"', "False"),
+        ('"-b" < "a"', "True"),
+        ('"ab" > "a"', "True"),
+        ('ChrW(228) > "z"', "True"),
+    ]
+    lines = app.vbs("".join(f"Print {e}\n" for e, _ in cases)
+                    + 'Select Case "a"\n    Case "A" : Print "A"\n    Case "a" : Print "a"\nEnd Select\n').lines
+    assert_values(cases + [("Select Case", "a")], lines)
