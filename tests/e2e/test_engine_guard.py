@@ -321,3 +321,71 @@ def test_bad_text_in_eval_and_execute_keeps_no_memory(app):
     app.write("end", "")
     process.wait()
     assert after - before < 2048, f"{after - before} KB more after 100,000 bad texts and 2,000 of 10 KB"
+
+
+# Texts that nest deeply without brackets, or with them, in every shape that the compilers walk: (piece, middle,
+# closing), each piece and closing repeated DEPTH times around the middle. The left-deep chains pass the parsers, so
+# they fail as "Out of stack space"; the others meet the parsers' own limit of depth first.
+DEPTH = 100000
+VBS_SHAPES = {
+    "sum": ("1+", "1", ""), "concatenation": ("1 & ", "1", ""), "comparison": ("1 < ", "1", ""),
+    "members": ("", "x", ".y"), "negation": ("- ", "1", ""), "not": ("Not ", "1", ""), "calls": ("f(", "1", ")"),
+}
+VBS_DEEP = """
+    Function Deep(piece, middle, closing)
+        Deep = Replace(Space(%d), " ", piece) & middle & Replace(Space(%d), " ", closing)
+    End Function
+    Sub Try(name, text)
+        On Error Resume Next
+        Err.Clear : x = Eval(text) : Out name & " eval " & Err.Number
+        Err.Clear : Execute "x = " & text : Out name & " execute " & Err.Number
+        Err.Clear : ExecuteGlobal "x = " & text : Out name & " global " & Err.Number
+    End Sub
+""" % (DEPTH, DEPTH) + "".join(f'    Try "{name}", Deep("{p}", "{m}", "{c}")\n' for name, (p, m, c) in VBS_SHAPES.items())
+JS_SHAPES = {
+    "sum": ("1+", "1", ""), "comparison": ("1==", "1", ""), "comma": ("1,", "1", ""), "members": ("", "x", ".y"),
+    "negation": ("- ", "1", ""), "not": ("!", "1", ""), "complement": ("~", "1", ""), "calls": ("f(", "1", ")"),
+    "arrays": ("[", "1", "]"), "conditional": ("1?1:", "1", ""),
+}
+JS_DEEP = """
+    function deep(piece, middle, closing) { return Array(%d).join(piece) + middle + Array(%d).join(closing); }
+    var shapes = %s;
+    for (var name in shapes) {
+        var text = deep.apply(null, shapes[name]), number = 0;
+        try { eval(text); } catch (e) { number = e.number; }
+        report(name + " eval " + number);
+        number = 0;
+        try { Function(text); } catch (e) { number = e.number; }
+        report(name + " function " + number);
+    }
+""" % (DEPTH + 1, DEPTH + 1, repr({name: list(shape) for name, shape in JS_SHAPES.items()}).replace("'", '"'))
+LEFT_DEEP = {"sum", "concatenation", "comparison", "members", "comma"}
+
+
+def check_deep(lines, shapes, ways, out_of_stack):
+    """Every shape answers an error each way; the left-deep ones answer "Out of stack space"."""
+    assert lines[-1] == "alive", lines
+    answers = {tuple(line.rsplit(" ", 2)[:2]): int(line.rsplit(" ", 1)[1]) for line in lines[:-1]}
+    assert set(answers) == {(name, way) for name in shapes for way in ways}
+    assert all(number != 0 for number in answers.values()), answers
+    assert {key: n for key, n in answers.items() if key[0] in LEFT_DEEP} == {
+        key: out_of_stack for key in answers if key[0] in LEFT_DEEP}
+
+
+def test_deeply_nested_text_fails_to_compile_on_every_thread_that_runs_scripts(app):
+    vbs_ways, js_ways = ("eval", "execute", "global"), ("eval", "function")
+    check_deep(app.vbs("Sub Out(s) : Print s : End Sub" + VBS_DEEP + "Print \"alive\"").lines, VBS_SHAPES, vbs_ways, 28)
+    check_deep(app.js("function report(s) { print(s); }" + JS_DEEP + "print('alive');").lines, JS_SHAPES, js_ways,
+               -2146828260)
+    site = Site(app).start()
+    page = site.page("<% Sub Out(s) : Response.Write s & vbLf : End Sub" + VBS_DEEP + "Out \"alive\" %>")
+    assert page.status == 200
+    check_deep(page.text.split("\n")[:-1], VBS_SHAPES, vbs_ways, 28)
+    page = site.js("function report(s) { Response.Write(s + '\\n'); }" + JS_DEEP + "report('alive');")
+    assert page.status == 200
+    check_deep(page.text.split("\n")[:-1], JS_SHAPES, js_ways, -2146828260)
+    # A page whose own text is such a sum fails alone, and the server goes on.
+    assert site.page("<% x = " + "1+" * DEPTH + "1 %>").status == 500
+    assert site.js("Response.Write(" + "1+" * DEPTH + "1)").status == 500
+    answer = site.page("<%= 1+1 %>")
+    assert (answer.status, answer.text) == (200, "2")
