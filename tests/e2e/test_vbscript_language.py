@@ -59,10 +59,11 @@ def test_run_time_errors_have_their_numbers_and_descriptions(app):
         ("x = Twice(1, 2)", "450 Wrong number of arguments or invalid property assignment"),
         ("Call Twice()", "450 Wrong number of arguments or invalid property assignment"),
         ("Set x = New NoSuchClass", "506 Class not defined"),
-        ("x = NoSuchFunction(1)", "13 Type mismatch"),
-        ("x = NoSuchFunction()", "13 Type mismatch"),
+        ("x = NoSuchFunction(1)", "13 Type mismatch: 'NoSuchFunction'"),
+        ("x = NoSuchFunction()", "13 Type mismatch: 'NoSuchFunction'"),
+        ("x = nosuchFUNCTION()", "13 Type mismatch: 'nosuchFUNCTION'"),
         ("x = NoSuchVariable : y = IsEmpty(x) : z = 1 / y", "0"),
-        ("Call NoSuchProcedure()", "13 Type mismatch"),
+        ("Call NoSuchProcedure()", "13 Type mismatch: 'NoSuchProcedure'"),
         ("x = text(1)", "13 Type mismatch"),
         ("x = unsized(0)", "9 Subscript out of range"),
         ("x = Array(1, 2)(0, 0)", "9 Subscript out of range"),
@@ -87,8 +88,9 @@ def test_undefined_variables_under_option_explicit(app):
 
 
 def test_an_error_that_ends_the_script_is_reported_with_its_text(app):
-    events = app.vbs("x = 1\ny = x / 0\n", allow_events=True).events
-    assert "Division by zero" in events and "Line: 2" in events
+    for statement, text in [("y = x / 0", "Division by zero"), ("y = NoSuchFunction()", "Type mismatch: 'NoSuchFunction'")]:
+        events = app.vbs(f"x = 1\n{statement}\n", allow_events=True).events
+        assert text in events and "Line: 2" in events, (statement, events)
 
 
 def test_the_error_of_a_default_member_reaches_the_script(app):
