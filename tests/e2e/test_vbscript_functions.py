@@ -128,6 +128,36 @@ def test_erase(app):
                    "9 Subscript out of range", "True", "D Type mismatch"]
 
 
+def test_erase_of_an_array_that_a_class_declares(app):
+    # Erase changes the object's own arrays; a property that returns an array gives a copy to erase.
+    assert app.vbs("""
+        On Error Resume Next
+        Class Buffers
+            Public fixed(2), dynamic()
+            Public Sub Fill
+                fixed(0) = 1 : fixed(2) = "x" : ReDim dynamic(3)
+            End Sub
+            Public Property Get Copy
+                Copy = fixed
+            End Property
+        End Class
+        Set k = New Buffers
+        k.Fill
+        Erase k.fixed, k.dynamic
+        Print UBound(k.fixed) & " " & IsEmpty(k.fixed(0)) & IsEmpty(k.fixed(2))
+        n = UBound(k.dynamic) : PrintError
+        k.Fill
+        Erase k.Copy
+        Print k.fixed(0)
+        With k
+            Erase .fixed
+        End With
+        Print IsEmpty(k.fixed(0))
+        Set k = Nothing
+        Erase k.fixed : PrintError
+    """).lines == ["2 TrueTrue", "9 Subscript out of range", "1", "True", "1A8 Object required"]
+
+
 def test_bounds_of_byte_arrays_and_other_arrays(app):
     check(app, [
         ('LBound(Bin("abc"))', "Long:0"),
