@@ -575,3 +575,14 @@ def test_inputbox_needs_a_window_from_the_host(app):
         x = InputBox(Null) : Print Err.Number : Err.Clear
         x = InputBox("Name?", "Title", "default", "left") : Print Err.Number
     """).lines == ["445", "445", "94", "13"]
+
+
+def test_typename_names_a_component_by_its_class(app):
+    # An object that gives no class information, as the product's own, is named by its dispatch interface.
+    assert app.vbs("""
+        Class Thing : End Class
+        Print TypeName(CreateObject("Scripting.Dictionary")) & " " & TypeName(CreateObject("Scripting.FileSystemObject"))
+        Print TypeName(New RegExp) & " " & TypeName(New Thing) & " " & TypeName(Nothing)
+        Print TypeName(CreateObject("Tavrix.Dictionary")) & " " & TypeName(Tavrix.Encoding)
+    """).lines == ["Dictionary FileSystemObject", "IRegExp2 Thing Nothing", "IVariantDictionary IEncoding"]
+
