@@ -586,3 +586,28 @@ def test_typename_names_a_component_by_its_class(app):
         Print TypeName(CreateObject("Tavrix.Dictionary")) & " " & TypeName(Tavrix.Encoding)
     """).lines == ["Dictionary FileSystemObject", "IRegExp2 Thing Nothing", "IVariantDictionary IEncoding"]
 
+
+def test_numbers_become_text_in_the_form_of_cstr(site):
+    cases = [
+        ("1.5E-07", "1.5E-07"),
+        ("-1.5E-07", "-1.5E-07"),
+        ("0.0001", "0.0001"),
+        ("0.00001", "1E-05"),
+        ("1E+15", "1E+15"),
+        ("123456789012345", "123456789012345"),
+        ("0.1 + 0.2", "0.3"),
+        ("1 / 3", "0.333333333333333"),
+        ("CSng(1) / 3", "0.3333333"),
+        ("CSng(12345678)", "1.234568E+07"),
+        ("CDbl(0)", "0"),
+    ]
+    # The same text through CStr, the & operator, a function's string argument and Response.Write.
+    page = "<%\n" + "".join(
+        f'x = {e} : Response.Write CStr(x) & "|" & x & "|" & Len(x) & "|" : Response.Write x : Response.Write ";"\n'
+        for e, _ in cases
+    ) + "%>"
+    lines = site.request(site.add_page(page)).text.split(";")[:-1]
+    assert_values(cases, [line.split("|")[0] for line in lines])
+    for line in lines:
+        text, joined, length, written = line.split("|")
+        assert (joined, length, written) == (text, str(len(text)), text), line
