@@ -611,3 +611,21 @@ def test_numbers_become_text_in_the_form_of_cstr(site):
     for line in lines:
         text, joined, length, written = line.split("|")
         assert (joined, length, written) == (text, str(len(text)), text), line
+
+
+def test_setlocale_changes_how_numbers_and_dates_are_written_and_read(app):
+    assert app.vbs("""
+        d = DateSerial(2024, 3, 17)
+        start = SetLocale(1031)
+        Print CStr(1.5) & " " & 2.5E-07 & " " & CDbl("1,5") * 2 & " " & IsNumeric("1,5") & " " & CLng("2,5")
+        Print FormatNumber(1234.5) & " " & FormatPercent(0.125, 1) & " " & (CDate("17.03.2024") = d) & " " & _
+            IsDate("17.03.2024") & " " & Left(CStr(d), 3) & Right(d, 5)
+        SetLocale "en-us"
+        Print CStr(1.5) & " " & CDbl("1.5") * 2 & " " & FormatNumber(1234.5) & " " & d
+        SetLocale start
+    """).lines == ["1,5 2,5E-07 3 True 2", "1.234,50 12,5% True True 17..2024", "1.5 3 1,234.50 3/17/2024"]
+
+
+def test_setlocale_leaves_what_the_page_writes_of_a_number_itself_in_the_servers_locale(site):
+    page = '<% SetLocale 1031 : Response.Write CStr(2.5) & " " : Response.Write 2.5 : Response.Write " " & 2.5 %>'
+    assert site.request(site.add_page(page)).text == "2,5 2.5 2,5"
