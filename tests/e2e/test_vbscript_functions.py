@@ -575,3 +575,57 @@ def test_inputbox_needs_a_window_from_the_host(app):
         x = InputBox(Null) : Print Err.Number : Err.Clear
         x = InputBox("Name?", "Title", "default", "left") : Print Err.Number
     """).lines == ["445", "445", "94", "13"]
+
+
+def test_typename_names_a_component_by_its_class(app):
+    # An object that gives no class information, as the product's own, is named by its dispatch interface.
+    assert app.vbs("""
+        Class Thing : End Class
+        Print TypeName(CreateObject("Scripting.Dictionary")) & " " & TypeName(CreateObject("Scripting.FileSystemObject"))
+        Print TypeName(New RegExp) & " " & TypeName(New Thing) & " " & TypeName(Nothing)
+        Print TypeName(CreateObject("Tavrix.Dictionary")) & " " & TypeName(Tavrix.Encoding)
+    """).lines == ["Dictionary FileSystemObject", "IRegExp2 Thing Nothing", "IVariantDictionary IEncoding"]
+
+
+def test_numbers_become_text_in_the_form_of_cstr(site):
+    cases = [
+        ("1.5E-07", "1.5E-07"),
+        ("-1.5E-07", "-1.5E-07"),
+        ("0.0001", "0.0001"),
+        ("0.00001", "1E-05"),
+        ("1E+15", "1E+15"),
+        ("123456789012345", "123456789012345"),
+        ("0.1 + 0.2", "0.3"),
+        ("1 / 3", "0.333333333333333"),
+        ("CSng(1) / 3", "0.3333333"),
+        ("CSng(12345678)", "1.234568E+07"),
+        ("CDbl(0)", "0"),
+    ]
+    # The same text through CStr, the & operator, a function's string argument and Response.Write.
+    page = "<%\n" + "".join(
+        f'x = {e} : Response.Write CStr(x) & "|" & x & "|" & Len(x) & "|" : Response.Write x : Response.Write ";"\n'
+        for e, _ in cases
+    ) + "%>"
+    lines = site.request(site.add_page(page)).text.split(";")[:-1]
+    assert_values(cases, [line.split("|")[0] for line in lines])
+    for line in lines:
+        text, joined, length, written = line.split("|")
+        assert (joined, length, written) == (text, str(len(text)), text), line
+
+
+def test_setlocale_changes_how_numbers_and_dates_are_written_and_read(app):
+    assert app.vbs("""
+        d = DateSerial(2024, 3, 17)
+        start = SetLocale(1031)
+        Print CStr(1.5) & " " & 2.5E-07 & " " & CDbl("1,5") * 2 & " " & IsNumeric("1,5") & " " & CLng("2,5")
+        Print FormatNumber(1234.5) & " " & FormatPercent(0.125, 1) & " " & (CDate("17.03.2024") = d) & " " & _
+            IsDate("17.03.2024") & " " & Left(CStr(d), 3) & Right(d, 5)
+        SetLocale "en-us"
+        Print CStr(1.5) & " " & CDbl("1.5") * 2 & " " & FormatNumber(1234.5) & " " & d
+        SetLocale start
+    """).lines == ["1,5 2,5E-07 3 True 2", "1.234,50 12,5% True True 17..2024", "1.5 3 1,234.50 3/17/2024"]
+
+
+def test_setlocale_leaves_what_the_page_writes_of_a_number_itself_in_the_servers_locale(site):
+    page = '<% SetLocale 1031 : Response.Write CStr(2.5) & " " : Response.Write 2.5 : Response.Write " " & 2.5 %>'
+    assert site.request(site.add_page(page)).text == "2,5 2.5 2,5"

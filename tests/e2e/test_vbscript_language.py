@@ -80,9 +80,11 @@ def test_run_time_errors_have_their_numbers_and_descriptions(app):
 
 def test_undefined_variables_under_option_explicit(app):
     check_errors(app, [
-        ("x = 1", "500 Variable is undefined"),
-        ("y = undeclared", "500 Variable is undefined"),
-        ("Dim z : z = NoSuchFunction(1)", "500 Variable is undefined"),
+        ("x = 1", "500 Variable is undefined: 'x'"),
+        ("y = undeclared", "500 Variable is undefined: 'undeclared'"),
+        ("Dim y : y = Undeclared", "500 Variable is undefined: 'Undeclared'"),
+        ("Set w = Nothing", "500 Variable is undefined: 'w'"),
+        ("Dim z : z = NoSuchFunction(1)", "500 Variable is undefined: 'NoSuchFunction'"),
         ("Dim declared : declared = 1", "0"),
     ], head="Option Explicit\n", setup="")
 
