@@ -601,16 +601,17 @@ def test_numbers_become_text_in_the_form_of_cstr(site):
         ("CSng(12345678)", "1.234568E+07"),
         ("CDbl(0)", "0"),
     ]
-    # The same text through CStr, the & operator, a function's string argument and Response.Write.
+    # The same text through CStr, the & operator and a function's string argument. Response.Write converts a number
+    # itself, as the server's conversion writes it.
     page = "<%\n" + "".join(
-        f'x = {e} : Response.Write CStr(x) & "|" & x & "|" & Len(x) & "|" : Response.Write x : Response.Write ";"\n'
-        for e, _ in cases
-    ) + "%>"
-    lines = site.request(site.add_page(page)).text.split(";")[:-1]
+        f'x = {e} : Response.Write CStr(x) & "|" & x & "|" & Len(x) & ";"\n' for e, _ in cases
+    ) + '%><%= 1.5E-07 %>'
+    *lines, written = site.request(site.add_page(page)).text.split(";")
     assert_values(cases, [line.split("|")[0] for line in lines])
     for line in lines:
-        text, joined, length, written = line.split("|")
-        assert (joined, length, written) == (text, str(len(text)), text), line
+        text, joined, length = line.split("|")
+        assert (joined, length) == (text, str(len(text))), line
+    assert written == "0.00000015"
 
 
 def test_setlocale_changes_how_numbers_and_dates_are_written_and_read(app):

@@ -1,11 +1,7 @@
 #include "server/pages/http_response.h"
 
-#include <cstring>
-
 #include "core/byte_view.h"
 #include "core/http_date.h"
-#include "core/vbscript_number_text.h"
-#include "platform/ascii.h"
 #include "server/pages/expiry_date.h"
 #include "server/pages/http_script.h"
 #include "server/pages/response_cookies.h"
@@ -13,27 +9,8 @@
 namespace tavrix {
 namespace {
 
-bool IsVBScript(std::string_view language) {
-    return EqualsNoCase(language, "VBScript") || EqualsNoCase(language, "VBS") ||
-           StartsWithNoCase(language, "VBScript.");
-}
-
-// A VBScript page writes a Single or a Double as its own CStr would, in the user's locale.
-std::string VBScriptTextOf(const VARIANT& value) {
-    const VARIANT& number = Dereference(value);
-    if (number.vt != VT_R8 && number.vt != VT_R4) return {};
-    char decimal[8];
-    if (!GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, sizeof decimal)) return {};
-    const std::wstring separator(decimal, decimal + std::strlen(decimal));
-    return Narrow(number.vt == VT_R8 ? VBScriptNumberText(number.dblVal, kDoubleDigits, separator)
-                                     : VBScriptNumberText(number.fltVal, kSingleDigits, separator));
-}
-
-std::string TextOf(const VARIANT& value, bool vbscript) {
+std::string TextOf(const VARIANT& value) {
     if (value.vt == VT_BSTR) return Narrow(ViewOf(value.bstrVal));
-    if (vbscript) {
-        if (std::string text = VBScriptTextOf(value); !text.empty()) return text;
-    }
     if (value.vt & VT_ARRAY) return "[Array]";
     if ((value.vt & ~VT_BYREF) == VT_UNKNOWN) return "[Object]";
     Variant text;
@@ -68,9 +45,7 @@ const DispatchMap CKivHttpResponse::kMembers = {
 
 // Reading an object's value can run script that ends the response, so that comes first.
 void CKivHttpResponse::Write(const VARIANT& value) {
-    // Once the request has ended no page runs, and Writer says so.
-    const bool vbscript = nesting() > 0 && IsVBScript(current_script().settings().language);
-    const std::string text = TextOf(value, vbscript);
+    const std::string text = TextOf(value);
     Writer().WriteBody(text);
 }
 
