@@ -51,6 +51,8 @@ def test_run_time_errors_have_their_numbers_and_descriptions(app):
         ("x = 7 \\ 0", "11 Division by zero"),
         ("x = 7 Mod 0", "11 Division by zero"),
         ("x = 1.5 / 0", "11 Division by zero"),
+        ("x = 1 / empty_value", "11 Division by zero"),
+        ("x = 7 \\ empty_value", "11 Division by zero"),
         ("x = empty_value.Member", "424 Object required"),
         ("x = text.Length", "424 Object required"),
         ("nothing_value.Member = 1", "424 Object required"),
