@@ -387,6 +387,24 @@ def test_a_class_declares_its_members_in_lists_and_is_named_by_typename(app):
     """).lines == ["Record Record s31 2x", "2 vw 1", "438"]
 
 
+def test_an_element_of_a_class_array_is_assigned_through_the_object(app):
+    assert app.vbs("""
+        Class Grid
+            Public items(2), cells(1, 1)
+        End Class
+
+        Set g = New Grid
+        g.items(1) = "b"
+        g.cells(1, 0) = 10
+        Set g.items(2) = g
+        Print g.items(1) & " " & g.cells(1, 0) & " " & (g.items(2) Is g) & " " & IsEmpty(g.items(0))
+        Set g.items(2) = Nothing
+        On Error Resume Next
+        g.items(3) = 1
+        Print Err.Number
+    """).lines == ["b 10 True True", "9"]
+
+
 def test_arithmetic_widens_the_type_of_a_result_that_leaves_it(app):
     cases = [
         ("CInt(-32768) - 1", "Long -32769"),
