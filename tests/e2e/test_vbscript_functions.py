@@ -250,6 +250,21 @@ def test_dateadd_by_months_keeps_to_the_month_it_lands_in(app):
     ])
 
 
+def test_dateadd_by_days_and_times_stays_in_the_range_of_dates(app):
+    check(app, [
+        ('DateAdd("d", 1, #11/30/2023#)', "Date:2023-12-01 00:00:00"),
+        ('DateAdd("ww", 12, #11/30/2023#)', "Date:2024-02-22 00:00:00"),
+        ('DateAdd("d", 100000, #1/1/2024#)', "Date:2297-10-16 00:00:00"),
+        ('DateAdd("s", 100000, #1/1/2024#)', "Date:2024-01-02 03:46:40"),
+        ('DateAdd("h", 1, #12/29/1899 11:00:00 PM#)', "Date:1899-12-30 00:00:00"),
+        ('DateAdd("n", -1, #1/1/1800#)', "Date:1799-12-31 23:59:00"),
+        ('DateAdd("d", 1, #12/31/9999#)', "error 5"),
+        ('DateAdd("s", -1, #1/1/100#)', "error 5"),
+        ('DateAdd("yyyy", -1, #6/1/100#)', "error 5"),
+        ('DateAdd("m", -1, #1/31/100#)', "error 5"),
+    ])
+
+
 def test_isdate_takes_what_cdate_takes(app):
     check(app, [
         ('IsDate("3/17/2024")', "Boolean:True"),

@@ -51,6 +51,8 @@ def test_run_time_errors_have_their_numbers_and_descriptions(app):
         ("x = 7 \\ 0", "11 Division by zero"),
         ("x = 7 Mod 0", "11 Division by zero"),
         ("x = 1.5 / 0", "11 Division by zero"),
+        ("x = 1 / empty_value", "11 Division by zero"),
+        ("x = 7 \\ empty_value", "11 Division by zero"),
         ("x = empty_value.Member", "424 Object required"),
         ("x = text.Length", "424 Object required"),
         ("nothing_value.Member = 1", "424 Object required"),
@@ -67,6 +69,11 @@ def test_run_time_errors_have_their_numbers_and_descriptions(app):
         ("x = text(1)", "13 Type mismatch"),
         ("x = unsized(0)", "9 Subscript out of range"),
         ("x = Array(1, 2)(0, 0)", "9 Subscript out of range"),
+        ("unsized(0) = 1", "9 Subscript out of range"),
+        ("text(0) = 1", "13 Type mismatch"),
+        ("x = 5 : x(0) = 1", "13 Type mismatch"),
+        ('Execute "Dim a, a"', "1041 Name redefined"),
+        ('Execute "Class TwiceNamed" & vbLf & "Private a, b, a" & vbLf & "End Class"', "1041 Name redefined"),
         ("Walk 5", "451 Object not a collection"),
         ("Walk nothing_value", "424 Object required"),
         ("x = dictionary.NoSuchMember", "438 Object doesn't support this property or method"),
@@ -380,6 +387,24 @@ def test_a_class_declares_its_members_in_lists_and_is_named_by_typename(app):
         x = r.secret
         Print Err.Number
     """).lines == ["Record Record s31 2x", "2 vw 1", "438"]
+
+
+def test_an_element_of_a_class_array_is_assigned_through_the_object(app):
+    assert app.vbs("""
+        Class Grid
+            Public items(2), cells(1, 1)
+        End Class
+
+        Set g = New Grid
+        g.items(1) = "b"
+        g.cells(1, 0) = 10
+        Set g.items(2) = g
+        Print g.items(1) & " " & g.cells(1, 0) & " " & (g.items(2) Is g) & " " & IsEmpty(g.items(0))
+        Set g.items(2) = Nothing
+        On Error Resume Next
+        g.items(3) = 1
+        Print Err.Number
+    """).lines == ["b 10 True True", "9"]
 
 
 def test_arithmetic_widens_the_type_of_a_result_that_leaves_it(app):
