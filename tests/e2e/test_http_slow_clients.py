@@ -349,6 +349,56 @@ def test_a_body_larger_than_what_is_taken_in_first_arrives_whole(app, tls):
         assert client.getresponse().read() == body
 
 
+# A file whose answer, head and all, fits in the block that a worker reads first, which the worker then writes itself.
+SMALL = 3000
+# More answers of it than the platform holds for a client that reads none.
+UNREAD = 2000
+
+
+def test_clients_that_read_no_answer_to_small_files_hold_no_worker_and_go_at_their_deadline(app):
+    """What the socket takes of a small file at once the worker writes, and the rest goes to the sender."""
+    sites = Sites(app, stall_limit=5)
+    sites.site.write("small.txt", "s" * SMALL)
+    ask = b"GET /small.txt HTTP/1.1\r\nHost: x\r\n\r\n"
+    with contextlib.ExitStack() as stack:
+        for _ in range(CLIENTS):
+            stack.enter_context(sites.plain.open(receive_buffer=4096)).sendall(ask * 4)
+        deaf = [stack.enter_context(sites.plain.open(receive_buffer=4096)) for _ in range(4)]
+        for client in deaf:
+            client.sendall(ask * UNREAD)
+        wait_until(lambda: sites.plain.value('Tavrix("server").DownloadWorkers') == str(len(deaf)), "the deaf clients")
+        assert max(sites.plain.answer_time() for _ in range(5)) < 1
+        assert sites.plain.value('Tavrix("server").Workers - Tavrix("server").idleWorkers') == "1"
+        start = time.monotonic()
+        wait_until(lambda: sites.plain.value('Tavrix("server").DownloadWorkers') == "0", "the end of the deaf clients")
+        assert time.monotonic() - start < 5 + 3
+        assert all(received_until_end(client) < UNREAD * SMALL for client in deaf)
+
+
+def test_what_follows_a_small_file_on_its_connection_still_waits_for_the_client(app):
+    """A small file is written without waiting, and a body that comes in parts and an unbuffered page that a slow
+    reader takes still wait for the client on the same connection."""
+    sites = Sites(app)
+    sites.site.write("echo.asp", "<% Response.BinaryWrite Request.BinaryRead(Request.TotalBytes) %>")
+    streamed = 512 * 16384
+    page = '<% Response.Buffer = False : For i = 1 To 512 : Response.Write String(16384, "u") : Next %>'
+    sites.site.write("stream.asp", page)
+    body = os.urandom(300_000)
+    for clients in sites.both:
+        with clients.open(receive_buffer=4096) as connection:
+            assert clients.ask(connection) == b"main"
+            connection.sendall(b"POST /echo.asp HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n\r\n" % len(body))
+            for start in range(0, len(body), 50_000):
+                time.sleep(0.05)
+                connection.sendall(body[start : start + 50_000])
+            assert response(connection).read() == body
+            assert clients.ask(connection) == b"main"
+            connection.sendall(b"GET /stream.asp HTTP/1.1\r\nHost: x\r\n\r\n")
+            time.sleep(0.5)
+            answer = response(connection)
+            assert answer.status == 200 and answer.read() == b"u" * streamed
+
+
 def test_stalled_downloads_leave_the_sender_and_the_workers_to_everybody_else(app):
     # Long enough for all of them to be open at once, however slowly the handshakes go.
     sites = Sites(app, stall_limit=120)
@@ -438,6 +488,13 @@ def test_silent_connections_half_handshakes_and_idle_tls_clients_leave_room_for_
         assert clients.ask(clients.context.wrap_socket(silent[0])) == b"main"
 
 
+def written_until_stalled(clients):
+    """Whether the server wrote next to nothing in half a second: its clients have all the platform holds for them."""
+    before = int(clients.value('Tavrix("server").totalBytes'))
+    time.sleep(0.5)
+    return int(clients.value('Tavrix("server").totalBytes')) - before < 1024
+
+
 def wineserver_of(wine):
     """The Unix process of the Wine server that runs the prefix."""
     for pid in filter(str.isdigit, os.listdir("/proc")):
@@ -464,6 +521,7 @@ def test_the_longest_waiting_connections_give_way_downloads_too_when_descriptors
     clients = sites.plain
     with contextlib.ExitStack() as stack:
         downloads = [stack.enter_context(clients.stalled_download()) for _ in range(DOWNLOADS)]
+        wait_until(lambda: written_until_stalled(clients), "the downloads to stall")
         idle = []
         for _ in range(IDLE):
             client = stack.enter_context(clients.open())

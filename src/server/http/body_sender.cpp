@@ -55,6 +55,15 @@ bool BodySender::Send(const ComPtr<CKivSocket>& connection, OutgoingResponse res
 
     auto job = std::make_shared<SendJob>(*this, connection, std::move(response), keep_alive);
     if (IsWindows9x()) return SendHere(*connection, job->response) && keep_alive;
+    if (job->response.has_read_file() && !connection->HasTls()) {
+        const auto channel = connection->channel();
+        const auto count = channel ? channel->SendAtOnce(job->response.NextBytes()) : std::nullopt;
+        if (!count) {
+            connection->Close();
+            return false;
+        }
+        if (Advance(*job, *count)) return keep_alive;
+    }
     SendNext(std::move(job));
     return false;
 }

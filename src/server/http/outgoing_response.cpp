@@ -4,7 +4,8 @@
 
 namespace tavrix {
 
-OutgoingResponse::OutgoingResponse(std::string head, std::unique_ptr<ByteFile> body, uint64_t offset, uint64_t length)
+OutgoingResponse::OutgoingResponse(std::string head, std::unique_ptr<ByteFile> body, uint64_t offset, uint64_t length,
+                                   Body kind)
     : block_(std::move(head)),
       unsent_head_(block_.size()),
       body_(std::move(body)),
@@ -12,6 +13,7 @@ OutgoingResponse::OutgoingResponse(std::string head, std::unique_ptr<ByteFile> b
       unsent_body_(length) {
     if (offset != 0 || body_->memory()) body_->Seek(offset);
     AppendBlock();
+    read_file_ = kind == Body::kFile && !body_;
 }
 
 ByteSpan OutgoingResponse::NextBytes() {

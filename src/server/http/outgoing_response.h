@@ -12,13 +12,17 @@ namespace tavrix {
 class OutgoingResponse {
 public:
     static constexpr size_t kBlockSize = 4096;
+    // What a body holds: what the request's handler wrote, or a file of the site.
+    enum class Body { kOutput, kFile };
 
     explicit OutgoingResponse(std::string head) : block_(std::move(head)), unsent_head_(block_.size()) {}
     // Reads the first block, and throws StatusError if it can't.
-    OutgoingResponse(std::string head, std::unique_ptr<ByteFile> body, uint64_t offset, uint64_t length);
+    OutgoingResponse(std::string head, std::unique_ptr<ByteFile> body, uint64_t offset, uint64_t length, Body kind);
 
     bool is_complete() const { return unsent_body_ == 0 && unsent_head_ == 0; }
     bool has_body() const { return unsent_body_ > 0; }
+    // Whether the body is a file that the first block holds whole, so that nothing of it is left to read.
+    bool has_read_file() const { return read_file_; }
     // Of the head and the body together.
     uint64_t unsent() const { return unsent_head_ + unsent_body_; }
 
@@ -37,6 +41,7 @@ private:
     std::unique_ptr<ByteFile> body_;
     uint64_t body_end_ = 0;
     uint64_t unsent_body_ = 0;
+    bool read_file_ = false;
 };
 
 }  // namespace tavrix

@@ -118,6 +118,7 @@ void ResponseWriter::SetContentEncoding(std::string_view name) {
 OutgoingResponse ResponseWriter::Finish() {
     if (headers_sent_) return OutgoingResponse("");
     if (!buffering_) return OutgoingResponse(TakeHead(""));
+    const auto kind = output_ ? OutgoingResponse::Body::kOutput : OutgoingResponse::Body::kFile;
     if (output_) {
         file_ = output_->Finish();
         length_ = file_->GetLength();
@@ -126,7 +127,7 @@ OutgoingResponse ResponseWriter::Finish() {
 
     if (!MayHaveBody()) return OutgoingResponse(TakeHead(LengthLine(length_)));
     std::string head = TakeHead(LengthLine(length_), std::min<uint64_t>(length_, OutgoingResponse::kBlockSize));
-    return OutgoingResponse(std::move(head), std::move(file_), offset_, length_);
+    return OutgoingResponse(std::move(head), std::move(file_), offset_, length_, kind);
 }
 
 OutgoingResponse ResponseWriter::FinishWithoutBody() {

@@ -175,15 +175,11 @@ void IoThread::Wait() {
     if (finished) return;
 
     HANDLE events[3] = {wake_.handle()};
-    Watch* watches[3] = {};
     DWORD count = 1;
     for (Watch* watch : {&receives_, &sends_}) {
-        if (watch->transfers.empty()) continue;
-        watches[count] = watch;
-        events[count++] = watch->completed.handle();
+        if (!watch->transfers.empty()) events[count++] = watch->completed.handle();
     }
-    const DWORD woken = WaitForMultipleObjectsEx(count, events, FALSE, INFINITE, TRUE) - WAIT_OBJECT_0;
-    if (woken > 0 && woken < count) watches[woken]->completed.Clear();
+    WaitForMultipleObjectsEx(count, events, FALSE, INFINITE, TRUE);
     // Each wake looks at every watch, so that a thread woken for its tasks again and again still finds completions.
     for (Watch* watch : {&receives_, &sends_}) watch->to_look_at = !watch->transfers.empty();
 }

@@ -67,9 +67,9 @@ private:
     };
 
     // The transfers of one direction that an event tells of. Starting any of them clears the event, so after a start
-    // the thread looks at all.
+    // the thread looks at all. The wait that the event ends clears it too, which spares a call to clear it after.
     struct Watch {
-        Event completed{Event::Reset::kManual};
+        Event completed;
         std::list<Transfer> transfers;
         bool to_look_at = false;
     };

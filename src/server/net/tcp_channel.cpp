@@ -107,6 +107,7 @@ size_t TcpChannel::Receive(std::span<uint8_t> buffer) {
     const ProcessorGate::Waiting waiting;
     const int size = TransferSize(buffer.size());
     if (tls_) return TransferTls(false, buffer.data(), size);
+    FinishSendingAtOnce();
     return std::max(recv(handle(), reinterpret_cast<char*>(buffer.data()), size, 0), 0);
 }
 
@@ -132,6 +133,7 @@ size_t TcpChannel::Send(ByteSpan bytes) {
     const TransferDeadline limit(*this);
     const int size = TransferSize(bytes.size());
     if (tls_) return TransferTls(true, const_cast<uint8_t*>(bytes.data()), size);
+    FinishSendingAtOnce();
     return std::max(send(handle(), AsText(bytes).data(), size, 0), 0);
 }
 
@@ -151,7 +153,7 @@ std::optional<size_t> TcpChannel::SendAtOnce(ByteSpan bytes) {
 
 void TcpChannel::FinishSendingAtOnce() {
     u_long blocking = 0;
-    if (std::exchange(sends_at_once_, false) && ioctlsocket(handle(), FIONBIO, &blocking) == 0) blocks_ = true;
+    if (sends_at_once_.exchange(false) && ioctlsocket(handle(), FIONBIO, &blocking) == 0) blocks_ = true;
 }
 
 // The platform's set of sockets is a count and then the sockets, of any number.

@@ -41,7 +41,9 @@ public:
     size_t Send(ByteSpan bytes);
 
     // Sends what the socket takes at once, as it is, and never waits: 0 when it has no room now, nothing when the
-    // connection has ended. The socket blocks no more from then until FinishSendingAtOnce. Only the thread that sends.
+    // connection has ended. The socket blocks no more from then until FinishSendingAtOnce, or until the next Send or
+    // Receive without TLS, which make it block again first: a connection that is written to in this way again and
+    // again pays for the change once. Only the thread that sends.
     std::optional<size_t> SendAtOnce(ByteSpan bytes);
     void FinishSendingAtOnce();
     // Those of the channels, by their places, whose sockets have room to send. Asks the platform once.
@@ -121,7 +123,7 @@ private:
     std::atomic<std::chrono::milliseconds::rep> transfer_limit_ = 0;  // 0 is none.
     std::atomic<LONG> timeout_ = 0;
     std::atomic<bool> blocks_ = true;
-    bool sends_at_once_ = false;  // SendAtOnce made the socket stop blocking.
+    std::atomic<bool> sends_at_once_ = false;  // SendAtOnce made the socket stop blocking.
     // Of the clock, or 0 for none.
     std::atomic<Clock::rep> deadline_ = 0;
     std::atomic<Clock::rep> waiting_since_ = 0;
