@@ -149,9 +149,11 @@ int MaterializeDatabase(const char* path) {
 }
 
 int Open(sqlite3_vfs*, const char* path, sqlite3_file* file, int flags, int* granted_flags) {
-    const ProcessorGate::Waiting waiting;
     int code = path && (flags & SQLITE_OPEN_MAIN_DB) ? MaterializeDatabase(path) : SQLITE_OK;
-    if (code == SQLITE_OK) code = StockLayer()->xOpen(StockLayer(), path, file, flags, granted_flags);
+    if (code == SQLITE_OK) {
+        const ProcessorGate::Waiting waiting;
+        code = StockLayer()->xOpen(StockLayer(), path, file, flags, granted_flags);
+    }
     if (code != SQLITE_OK) return code;
 
     static const sqlite3_io_methods counting = [&] {
