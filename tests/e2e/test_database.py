@@ -3,6 +3,8 @@
 import struct
 import subprocess
 
+import pytest
+
 OPEN = 'Set db = CreateObject("Tavrix.Database") : db.Open "data.db"\n'
 TWELVE_ROWS = "with recursive t(n) as (select 0 union all select n + 1 from t where n < 11) select n, 'r' || n Name from t"
 
@@ -178,10 +180,19 @@ def test_stored_recordset(app):
     """).lines == ["80070026 2Name12 0", "1BD", "0 5 100", "1BD", "True", "r4 4 12"]
 
 
-def test_blocked_writer_waits_for_its_timeout(app):
-    process = app.start_vbs(OPEN + """
-        db.Execute "create table t(a)" : db.BeginTrans : db.Execute "insert into t values (1)"
-        Set other = CreateObject("Tavrix.Database") : other.Open "data.db" : other.CommandTimeout = 700
+def link(app, name="link.db"):
+    """Another name of data.db, from which nothing tells that it is the same file."""
+    (app.path / name).symlink_to(app.path / "data.db")
+    return name
+
+
+@pytest.mark.parametrize("spelling", ["data.db", "DATA.DB", "link"])
+def test_blocked_writer_waits_for_its_timeout(app, spelling):
+    sqlite3(app, "create table t(a)")
+    other = link(app) if spelling == "link" else spelling
+    process = app.start_vbs(OPEN + f"""
+        db.BeginTrans : db.Execute "insert into t values (1)"
+        Set other = CreateObject("Tavrix.Database") : other.Open "{other}" : other.CommandTimeout = 700
         On Error Resume Next
         before = other.TotalExecTime : other.Execute "insert into t values (2)" : PrintError
         Print CLng((other.TotalExecTime - before) * 1000)
@@ -204,10 +215,12 @@ def test_killed_in_a_transaction(app):
 
 def test_workers_lose_no_row(app):
     sqlite3(app, "create table t(n)")
-    app.write("writer.wsc", """<component><public><method name="OnAccept"/></public>
+    # Half of them know the file by another name.
+    app.write("writer.wsc", f"""<component><public><method name="OnAccept"/></public>
         <script language="VBScript"><![CDATA[
             Sub OnAccept(job, shared)
-                Set db = CreateObject("Tavrix.Database") : db.Open "data.db", 0 : db.CommandTimeout = 32767
+                Set db = CreateObject("Tavrix.Database") : db.CommandTimeout = 32767
+                If job Mod 2 = 0 Then db.Open "data.db", 0 Else db.Open "{link(app)}", 0
                 Set t = db.GetTable("t")
                 For i = 1 To 25 : t("n") = job * 100 + i : t.Update : Tavrix.Sleep 5 : Next
             End Sub

@@ -1,6 +1,7 @@
-// SQLite's own Windows file layer, with three things added: a database that exists only in the application's package is
-// written out before it is opened; every read and write is counted for the thread's current database; and a lock is
-// waited for as long as the thread's lock-wait limit allows.
+// SQLite's own Windows file layer, with four things added: a database that exists only in the application's package is
+// written out before it is opened; every read and write is counted for the thread's current database; a lock is waited
+// for as long as the thread's lock-wait limit allows; and the threads of the process take turns to lock one file, so
+// that they don't make each other wait. Any thread may call.
 #pragma once
 
 #include <sqlite3.h>
