@@ -488,11 +488,11 @@ def test_silent_connections_half_handshakes_and_idle_tls_clients_leave_room_for_
         assert clients.ask(clients.context.wrap_socket(silent[0])) == b"main"
 
 
-def written_until_stalled(clients):
+def written_until_stalled(clients, server="server"):
     """Whether the server wrote next to nothing in half a second: its clients have all the platform holds for them."""
-    before = int(clients.value('Tavrix("server").totalBytes'))
+    before = int(clients.value(f'Tavrix("{server}").totalBytes'))
     time.sleep(0.5)
-    return int(clients.value('Tavrix("server").totalBytes')) - before < 1024
+    return int(clients.value(f'Tavrix("{server}").totalBytes')) - before < 1024
 
 
 def wineserver_of(wine):
@@ -536,3 +536,88 @@ def test_the_longest_waiting_connections_give_way_downloads_too_when_descriptors
             client.settimeout(5)
             assert closed(client)
         assert clients.answer_time() < 2
+
+
+def small_answers(modified):
+    """Requests for small answers of every kind: a file, a page, the built-in page of a status, a head alone, a 304 and a
+    redirect; each with the status that it gets, and its body (None for a built-in page), or for the head alone the
+    length that it announces."""
+    return [
+        (b"GET /small.txt HTTP/1.1\r\nHost: x\r\n\r\n", 200, b"s" * SMALL),
+        (b"GET /small.asp HTTP/1.1\r\nHost: x\r\n\r\n", 200, b"p" * 2000),
+        (b"GET /missing.txt HTTP/1.1\r\nHost: x\r\n\r\n", 404, None),
+        (b"HEAD /small.txt HTTP/1.1\r\nHost: x\r\n\r\n", 200, str(SMALL)),
+        (b"GET /a.txt HTTP/1.1\r\nHost: x\r\nIf-Modified-Since: %s\r\n\r\n" % modified.encode(), 304, b""),
+        (b"GET /closed HTTP/1.1\r\nHost: x\r\n\r\n", 302, None),
+    ]
+
+
+class Pipelined:
+    """Reads the answers of a connection one after another, from a single buffer."""
+
+    def __init__(self, connection):
+        self.file = connection.makefile("rb")
+
+    def makefile(self, mode):
+        return self
+
+    def close(self):
+        pass
+
+    def __getattr__(self, name):
+        return getattr(self.file, name)
+
+
+def send_in_background(connection, data):
+    """Sends without holding up the test, until all is sent or the server ends the connection."""
+
+    def send():
+        with contextlib.suppress(OSError, ssl.SSLError, ValueError):
+            connection.sendall(data)
+
+    threading.Thread(target=send, daemon=True).start()
+
+
+def test_clients_that_pipeline_small_answers_and_read_none_hold_no_worker_plain_or_tls(app):
+    """Once a client's buffers are full, each of its answers waits with the sender, none with a worker; and one that
+    reads late gets every answer whole and in order."""
+    sites = Sites(app, stall_limit=5)
+    sites.site.write("small.txt", "s" * SMALL)
+    sites.site.write("small.asp", WITHOUT_SESSION + '<%= String(2000, "p") %>')
+    with sites.plain.open() as connection:
+        connection.sendall(b"GET /a.txt HTTP/1.1\r\nHost: x\r\n\r\n")
+        answers = small_answers(response(connection).getheader("Last-Modified"))
+    asks = b"".join(ask for ask, _, _ in answers)
+    with contextlib.ExitStack() as stack:
+        deaf = []
+        for clients in sites.both:
+            for _ in range(50):
+                deaf.append(stack.enter_context(clients.open(receive_buffer=4096)))
+                send_in_background(deaf[-1], asks * 500)
+        wait_until(lambda: all(written_until_stalled(sites.plain, server) for server in ("server", "secure")),
+                   "the deaf clients to stall")
+        for clients in sites.both:
+            assert max(clients.answer_time() for _ in range(5)) < 1
+            assert max(clients.answer_time("/small.asp", b"p" * 2000) for _ in range(5)) < 1
+        assert sites.plain.value('Tavrix("server").Workers - Tavrix("server").idleWorkers') == "1"
+        assert sites.plain.value('Tavrix("secure").Workers - Tavrix("secure").idleWorkers') == "0"
+
+        for clients in sites.both:
+            with clients.open(receive_buffer=4096) as late:
+                late.sendall(asks * 40)
+                time.sleep(1)
+                stream = Pipelined(late)
+                for _ in range(40):
+                    for ask, status, body in answers:
+                        answer = http.client.HTTPResponse(stream, method=ask.split(b" ")[0].decode())
+                        answer.begin()
+                        received = answer.read()
+                        assert answer.status == status
+                        if isinstance(body, str):
+                            assert (received, answer.getheader("Content-Length")) == (b"", body)
+                        elif body is not None:
+                            assert received == body
+        start = time.monotonic()
+        for server in ("server", "secure"):
+            wait_until(lambda: sites.plain.value(f'Tavrix("{server}").DownloadWorkers') == "0", "the deaf clients' end")
+        assert time.monotonic() - start < 5 + 3

@@ -7,11 +7,11 @@
 namespace tavrix {
 namespace {
 
-// A TLS response of at most so many bytes is written by its worker: the socket takes that much at once, unless its
-// client has stopped reading answers that it asked for before.
+// A TLS response of at most so many bytes is sealed by its worker, and written as far as the socket takes it at once.
 constexpr uint64_t kWrittenByWorker = 2 * OutgoingResponse::kBlockSize;
-// What a worker writes goes in transfers of at most so many bytes, each with the stall limit for its own, so that a
-// slow reader of a large page keeps its connection as long as it takes as much in the limit.
+// Where there is no sender thread, what a worker writes goes in transfers of at most so many bytes, each with the stall
+// limit for its own, so that a slow reader of a large page keeps its connection as long as it takes as much in the
+// limit.
 constexpr size_t kWorkerTransfer = 2 * OutgoingResponse::kBlockSize;
 // So many blocks of a response are sealed for one send through TLS, each its own record, since each send costs the
 // same as a plain one.
@@ -19,18 +19,25 @@ constexpr size_t kSealedBlocks = 4;
 
 }  // namespace
 
-// Counts as a download for as long as it exists.
+// One with a body counts as a download for as long as it exists.
 struct BodySender::SendJob : NonCopyable {
     SendJob(BodySender& owner, ComPtr<CKivSocket> to, OutgoingResponse what, bool keep)
-        : sender(owner), connection(std::move(to)), response(std::move(what)), keep_alive(keep) {
-        ++sender.downloads_;
+        : sender(owner),
+          connection(std::move(to)),
+          response(std::move(what)),
+          keep_alive(keep),
+          download(response.has_body()) {
+        if (download) ++sender.downloads_;
     }
-    ~SendJob() { --sender.downloads_; }
+    ~SendJob() {
+        if (download) --sender.downloads_;
+    }
 
     BodySender& sender;
     const ComPtr<CKivSocket> connection;
     OutgoingResponse response;
     const bool keep_alive;
+    const bool download;
     bool slow = false;
     // While it is slow: since when, what it has taken since, when it is looked at next, and how often.
     TcpChannel::Clock::time_point slow_since;
@@ -50,14 +57,18 @@ void BodySender::Start(IoThread::Task first_task) {
 }
 
 bool BodySender::Send(const ComPtr<CKivSocket>& connection, OutgoingResponse response, bool keep_alive) {
-    const bool small_tls = connection->HasTls() && response.unsent() <= kWrittenByWorker;
-    if (!response.has_body() || small_tls) return SendHere(*connection, response) && keep_alive;
-
+    if (response.is_complete()) return keep_alive;
+    const auto channel = connection->channel();
+    if (!channel) return false;
+    // These fit in what the worker writes at once: a response without a body, or over TLS one of a block or two, and
+    // otherwise one that the first block holds whole.
+    const bool small =
+        channel->has_tls() ? response.unsent() <= kWrittenByWorker : !response.has_body() || response.has_read_file();
     auto job = std::make_shared<SendJob>(*this, connection, std::move(response), keep_alive);
     if (IsWindows9x()) return SendHere(*connection, job->response) && keep_alive;
-    if (job->response.has_read_file() && !connection->HasTls()) {
-        const auto channel = connection->channel();
-        const auto count = channel ? channel->SendAtOnce(job->response.NextBytes()) : std::nullopt;
+    if (small) {
+        const ByteSpan bytes = NextBytes(*job, *channel);
+        const auto count = bytes.empty() ? std::nullopt : channel->SendAtOnce(bytes);
         if (!count) {
             connection->Close();
             return false;

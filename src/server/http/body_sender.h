@@ -10,11 +10,12 @@
 
 namespace tavrix {
 
-// Writes the responses of one server. Those with a body leave through the "HTTPSender" thread, so that a slow client
-// holds no worker; over TLS, only those larger than a block or two. A file that the worker has read whole, which is
-// all in memory with its head, is written by the worker as far as the socket takes it at once, and only the rest by
-// the thread: that spares the thread's wake and sleep, and the worker never waits for the client. A client that takes
-// no block of a response for the stall limit is let go. Any thread may send.
+// Writes the responses of one server, and never lets a worker wait for a client. A small response, which is a head
+// alone, a file that the worker has read whole with its head, or over TLS anything of a block or two, is written by the
+// worker as far as the socket takes it at once, and only the rest by the "HTTPSender" thread: that spares the thread's
+// wake and sleep. Every other response leaves through the thread. A connection whose response the thread still holds
+// comes back for its next request only once that is written, so its answers keep their order. A client that takes no
+// block of a response for the stall limit is let go. Any thread may send.
 //
 // A client that keeps a block waiting for kSlowSend is served slowly from then on: its response no longer waits in a
 // transfer of its own, which costs the thread something every time the client takes a little of it, but is written in
