@@ -132,7 +132,6 @@ void FuzzPaths(Input input) {
     const auto [first, second] = Halves(input.text);
     if (const auto path = NormalizePath(first, second)) {
         assert(path->size() <= kMaxPathLength && (*path + '\\').find("\\..\\") == std::string::npos);
-        IsScriptExtension(*path);
     }
 }
 
@@ -145,11 +144,9 @@ void FuzzPathBuilder(Input input) {
 
 void FuzzUrlPath(Input input) {
     WithoutOrigin(input.text);
-    const auto [decoded, folder_key] = Halves(input.wide);
-    if (const auto path = ConfineUrlPath(decoded)) {
+    if (const auto path = ConfineUrlPath(input.wide)) {
         assert(path->starts_with(L'\\') && path->find_first_of(L":/*?") == std::wstring::npos);
         assert(path->find(L"\\.") == std::wstring::npos && !path->ends_with(L'.') && !path->ends_with(L' '));
-        PathBelow(folder_key, *path);
     }
 }
 
