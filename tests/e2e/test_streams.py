@@ -73,6 +73,7 @@ def test_memory_spills_to_disk(app):
         ("s.Size = 100, s.Position = 5000, s.Write('ab'), s.Position = 99, hex(s.Read())", (content[99:100] + bytes(4900) + b"a\0b\0").hex()),
         ("s.Position = 3, s.setEOS(), s.Size", 3),
         ("memory().Size = 9000, s.Position = 8998, hex(s.Read())", "0000"),
+        ("s.Position = 8998, hex(s.Read(2147483647))", "0000"),
         ("s.Position = 4294967296", "error 8002000A"),
     ], SETUP)  # fmt: skip
 

@@ -1,5 +1,6 @@
 #include "storage/streams/base_stream.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -24,6 +25,7 @@ constexpr int kBlankLinesPerWrite = 128;
 // Of a byte array, and of a string.
 constexpr size_t kMostBytes = UINT32_MAX;
 constexpr size_t kMostCharacters = INT_MAX;
+constexpr LONG kMostUnsizedRead = 1 << 20;
 
 // The whole part of a size or position; nothing for a negative one, or for what is no number or too large for a stream.
 std::optional<int64_t> ByteCount(double value) {
@@ -141,6 +143,10 @@ HRESULT CKivBaseStream::Read(LONG count, VARIANT* bytes) {
         RETURN_IF_FAILED(ReadToEnd(&rest, kMostBytes));
         return MakeByteArray(AsBytes(rest)).MoveTo(bytes);
     }
+    // A huge count must not cost its memory up front: the buffer is no larger than what the stream still holds, or
+    // than one device read gives when the size is unknown.
+    const std::optional<LONG> left = BytesLeft();
+    count = left ? std::clamp<LONG>(*left, 1, count) : std::min(count, kMostUnsizedRead);
     ByteView result;
     RETURN_IF_FAILED(result.Allocate(count));
     ULONG read = 0;
