@@ -39,6 +39,30 @@ def test_lines_and_bytes(app):
     ]
 
 
+def test_a_line_beyond_the_longest_is_refused_without_waiting_for_its_end(app):
+    longest = 1 << 20
+    listener, port = listen()
+    client = app.start_js(SOCKET + f"""
+        s.Connect("127.0.0.1", {port});
+        print(s.ReadLine().length);
+        for (var i = 0; i < 2; ++i) {{
+            try {{ s.ReadPassword(); }} catch (e) {{ print(e.description); }}
+            print(s.Handle);
+            s.Connect("127.0.0.1", {port}); s.Echo = true;
+        }}
+    """)
+    with listener:
+        with accept(listener) as peer:
+            peer.sendall(b"x" * longest + b"\r\n" + b"y" * (longest + 1))
+            # The rest of the line never comes.
+            assert read_to_end(peer) == b""
+        with accept(listener) as peer:
+            peer.sendall(b"z" * (2 * longest))
+            assert read_to_end(peer) == b""
+    refused = f"The line is longer than {longest} bytes."
+    assert client.wait().lines == [str(longest), refused, "-1", refused, "-1"]
+
+
 def test_closing_a_listener_ends_the_waits_of_other_threads(app):
     write_job(app, """
         var outcome = job.RemotePort ? "read <" + job.ReadLine() + ">" : "accepted " + !!job.Accept();
