@@ -1,14 +1,13 @@
 """The SMTP client."""
 
 import contextlib
-import threading
 import time
 
 import pytest
 from aiosmtpd.controller import Controller
 
 from harness import DEADLINE, free_port
-from peers import Certificate, accept, listen, read_to_end
+from peers import Certificate, accept, listen, read_to_end, talking
 
 SMTP = 'var smtp = new ActiveXObject("Tavrix.Smtp");\n'
 
@@ -104,7 +103,6 @@ def never_reads(peer, stop):
 )
 def test_a_server_that_takes_too_long_loses_the_connection(app, server, answers):
     listener, port = listen()
-    stop = threading.Event()
     client = app.start_js(
         SMTP + f"""
             var connected = smtp.Connect("127.0.0.1", {port});
@@ -113,16 +111,6 @@ def test_a_server_that_takes_too_long_loses_the_connection(app, server, answers)
         env={"TAVRIX_TEST_SMTP_REPLY_LIMIT_MS": "1000"},
     )
     start = time.monotonic()
-    with listener, accept(listener) as peer:
-        def talk():
-            with contextlib.suppress(OSError):
-                server(peer, stop)
-
-        talker = threading.Thread(target=talk)
-        talker.start()
-        try:
-            assert client.wait().lines == [answers]
-        finally:
-            stop.set()
-            talker.join()
+    with listener, accept(listener) as peer, talking(peer, server):
+        assert client.wait().lines == [answers]
     assert time.monotonic() - start < 10

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 
+#include "core/test_setting.h"
 #include "platform/ascii.h"
 #include "platform/processor_gate.h"
 #include "platform/registry.h"
@@ -12,6 +13,15 @@ namespace {
 
 constexpr char kInternetSettingsKey[] = R"(Software\Microsoft\Windows\CurrentVersion\Internet Settings)";
 constexpr size_t kLongestUserAgent = 63;
+
+// How long a server may keep a request waiting for the next bytes of its response, or for taking the next of the
+// request. TAVRIX_TEST_HTTP_CLIENT_TIMEOUT_MS shortens it for the test suite.
+constexpr DWORD kTransferTimeoutMilliseconds = 60000;
+
+DWORD TransferTimeout() {
+    static const DWORD timeout = TestSetting("TAVRIX_TEST_HTTP_CLIENT_TIMEOUT_MS", kTransferTimeoutMilliseconds);
+    return timeout;
+}
 
 // The exchanges whose request handles WinInet still has, by the context of their callbacks.
 class HttpClientMap {
@@ -100,6 +110,11 @@ std::shared_ptr<HttpExchange> HttpExchange::Open(const Target& target) {
         const HRESULT status = LastErrorStatus();
         HttpClientMap::Instance().Remove(context);
         throw StatusError(status);
+    }
+    // WinInet's own time-outs differ between versions, and some wait for ever.
+    for (const DWORD option : {INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+        DWORD timeout = TransferTimeout();
+        InternetSetOptionA(exchange->request_.get(), option, &timeout, sizeof timeout);
     }
     exchange->connection_ = std::move(connection);
     exchange->asks_for_head_ = EqualsNoCase(target.method, "HEAD");
