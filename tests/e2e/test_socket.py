@@ -127,6 +127,8 @@ def test_udp(app):
             print([Tavrix.Encoding.BinToStr(p.Data), p.RemoteAddress, p.RemotePort, p.LocalAddress, p.LocalPort]);
             u.PacketSize = 4; status(function () {{ u.RecvFrom(); }});
             u.ReceiveTimeout = 50; u.BroadCast = true; print([u.ReceiveTimeout, u.BroadCast]);
+            // Nobody listens there: the receive still waits for a datagram.
+            u.SendTo("127.0.0.1", {free_port()}, "x");
             status(function () {{ u.RecvFrom(); }});
             status(function () {{ u.PacketSize = 65521; }});
 
