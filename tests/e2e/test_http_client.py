@@ -183,42 +183,50 @@ def test_https_whatever_the_flags_and_by_the_root_store(private_wine, app):
 
 
 def stalls(peer, stop):
+    peer.recv(65536)
     stop.wait(DEADLINE)
 
 
 def lies_about_its_length(peer, stop):
+    peer.recv(65536)
     peer.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nabc")
     stop.wait(DEADLINE)
 
 
 def sends_too_much(peer, stop):
+    peer.recv(65536)
     peer.sendall(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
     # Wine's client reads on to the end of a body that it drops.
     for _ in range(256):
         peer.sendall(b"1000\r\n" + b"z" * 4096 + b"\r\n")
 
 
+def redirects_for_ever(peer, stop):
+    while peer.recv(65536):
+        peer.sendall(b"HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n")
+
+
 @pytest.mark.parametrize(
     "server, answers",
     [
-        (stalls, ["platform error"]),
-        (lies_about_its_length, ["platform error"]),
+        (stalls, ["error"]),
+        (redirects_for_ever, ["error 12156"]),
+        (lies_about_its_length, ["error"]),
         (sends_too_much, ["200", "The body is longer than 100000 bytes, the most that ReadAll takes."]),
     ],
 )
-def test_a_server_that_stalls_or_sends_too_much_ends_the_request(app, server, answers):
+def test_a_server_that_stalls_redirects_for_ever_or_sends_too_much_ends_the_request(app, server, answers):
     listener, port = listen()
     client = app.start_js(
         HTTP + f"""
             http.Open("GET", "http://127.0.0.1:{port}/", false);
             try {{ http.Send(); print(http.status); http.ReadAll(); }}
-            catch (e) {{ print(e.number >>> 16 == 0x8007 ? "platform error" : e.description); }}
+            catch (e) {{ print(e.number >>> 16 == 0x8007 ? "error " + (e.number & 0xFFFF) : e.description); }}
         """,
         env={"TAVRIX_TEST_HTTP_CLIENT_TIMEOUT_MS": "1000", "TAVRIX_TEST_HTTP_CLIENT_LONGEST_BODY": "100000"},
     )
     start = time.monotonic()
-    with listener, accept(listener) as peer:
-        peer.recv(65536)
-        with talking(peer, server):
-            assert client.wait().lines == answers
+    with listener, accept(listener) as peer, talking(peer, server):
+        # Which error a time-out is differs between platforms.
+        assert [line if line in answers else line.split(" ")[0] for line in client.wait().lines] == answers
     assert time.monotonic() - start < 10

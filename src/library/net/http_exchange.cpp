@@ -230,15 +230,23 @@ size_t HttpExchange::Read(std::span<uint8_t> destination) {
 }
 
 void HttpExchange::StatusCallback(HINTERNET, DWORD_PTR context, DWORD status, void* information, DWORD) {
-    if (status != INTERNET_STATUS_REQUEST_COMPLETE && status != INTERNET_STATUS_HANDLE_CLOSING) return;
+    if (status != INTERNET_STATUS_REQUEST_COMPLETE && status != INTERNET_STATUS_HANDLE_CLOSING &&
+        status != INTERNET_STATUS_REDIRECT) {
+        return;
+    }
     const auto exchange = HttpClientMap::Instance().Find(context);
     if (!exchange) return;
     if (status == INTERNET_STATUS_HANDLE_CLOSING) return HttpClientMap::Instance().Remove(context);
-
+    ScopedLock lock(exchange->lock_);
+    if (status == INTERNET_STATUS_REDIRECT) return exchange->OnRedirect();
     const auto& result = *static_cast<const INTERNET_ASYNC_RESULT*>(information);
     const DWORD failure = result.dwError != ERROR_SUCCESS ? result.dwError : ERROR_INTERNET_INTERNAL_ERROR;
-    ScopedLock lock(exchange->lock_);
     if (exchange->is_busy_) exchange->OnCompleted(result.dwResult ? ERROR_SUCCESS : failure);
+}
+
+// WinInet may follow redirects without end, and the request would never complete. The caller holds the lock.
+void HttpExchange::OnRedirect() {
+    if (is_busy_ && ++redirects_ > kMostRedirects) Finish(ERROR_HTTP_REDIRECT_FAILED);
 }
 
 void HttpExchange::RequireUnsent() const {
