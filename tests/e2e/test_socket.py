@@ -97,18 +97,25 @@ def test_tls_client_checks_its_peer(app):
             server.kill()
 
 
-def test_tls_accept_outlasts_a_failed_handshake(app):
+def test_tls_accept_outlasts_failed_and_stalled_handshakes(app):
     certificate, port = Certificate(app), free_port()
-    server = app.start_js(SOCKET + f"""
-        print([Shell.LoadPrivateKey("server.crt", "server.key"), Shell.LoadPrivateKey("server.key", "server.crt")]);
-        s.Listen("127.0.0.1", {port});
-        var peer = s.SSLAccept();
-        peer.WriteLine(peer.ReadLine() + "!");
-    """).wait_for_port(port)
-    with connect(port) as plain:
-        plain.sendall(b"this is no handshake\r\n")
-        read_to_end(plain)
-    assert certificate.s_client(port, b"hello\n") == b"hello!\r\n"
+    server = app.start_js(
+        SOCKET + f"""
+            print([Shell.LoadPrivateKey("server.crt", "server.key"), Shell.LoadPrivateKey("server.key", "server.crt")]);
+            s.Listen("127.0.0.1", {port});
+            var peer = s.SSLAccept();
+            peer.WriteLine(peer.ReadLine() + "!");
+        """,
+        env={"TAVRIX_TEST_STALL_LIMIT_MS": "1000"},
+    ).wait_for_port(port)
+    with connect(port) as silent, connect(port) as halfway:
+        # The start of a record that never comes whole.
+        halfway.sendall(b"\x16\x03\x01\x02\x00\x01")
+        with connect(port) as plain:
+            plain.sendall(b"this is no handshake\r\n")
+            read_to_end(plain)
+        assert certificate.s_client(port, b"hello\n") == b"hello!\r\n"
+        assert [read_to_end(stalled) for stalled in (silent, halfway)] == [b"", b""]
     assert server.wait().lines == ["-1,0"]
 
 

@@ -2,6 +2,7 @@
 
 #include "core/byte_view.h"
 #include "platform/ascii.h"
+#include "server/net/stall_limit.h"
 
 namespace tavrix {
 namespace {
@@ -141,7 +142,7 @@ bool CKivSocket::HasTls() const {
 
 bool CKivSocket::AcceptTls(TlsContext& context) {
     const auto open = channel();
-    return open && open->AcceptTls(context);
+    return open && open->AcceptTls(context, StallLimit());
 }
 
 ComPtr<CKivSocket> CKivSocket::SSLAccept() {

@@ -56,7 +56,8 @@ public:
     // Makes an open connection one of this listener's, outside the limit, in place of the listener it had. False for a
     // closed or a lent socket.
     bool Adopt(CKivSocket& connection);
-    // The server's side of the handshake, unless there is a session already.
+    // The server's side of the handshake, unless there is a session already. False also when the peer has not done its
+    // part within the stall limit.
     bool AcceptTls(TlsContext& context);
 
     // The live connections that this socket accepted or adopted.

@@ -208,6 +208,23 @@ bool TcpChannel::AcceptTls(TlsContext& context) {
     return has_tls() || AttachTls(context.Accept(handle()));
 }
 
+bool TcpChannel::AcceptTls(TlsContext& context, std::chrono::milliseconds within) {
+    const auto deadline = Clock::now() + within;
+    for (;;) {
+        switch (ContinueAcceptTls(context, within)) {
+            case Handshake::kDone:
+                return true;
+            case Handshake::kFailed:
+                return false;
+            case Handshake::kWaiting:
+                break;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        const ProcessorGate::Waiting waiting;
+        if (left.count() <= 0 || !IsReadable(left)) return false;
+    }
+}
+
 TcpChannel::Handshake TcpChannel::ContinueAcceptTls(TlsContext& context, std::chrono::milliseconds limit) {
     if (tls_) return Handshake::kDone;
     const ProcessorGate::Waiting waiting;

@@ -55,6 +55,8 @@ public:
     Refill RefillBuffer();
 
     bool AcceptTls(TlsContext& context);
+    // The same, and false when the peer has not done its part within the time.
+    bool AcceptTls(TlsContext& context, std::chrono::milliseconds within);
     enum class Handshake { kDone, kWaiting, kFailed };
     // The server's side of the handshake, in steps that never wait: kWaiting when the peer has to send more first. The
     // handshake has `limit` from its first step for its deadline. The socket no longer blocks then: a
