@@ -193,11 +193,10 @@ def lies_about_its_length(peer, stop):
     stop.wait(DEADLINE)
 
 
-def sends_too_much(peer, stop):
+def sends_for_ever(peer, stop):
     peer.recv(65536)
     peer.sendall(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
-    # Wine's client reads on to the end of a body that it drops.
-    for _ in range(256):
+    while not stop.is_set():
         peer.sendall(b"1000\r\n" + b"z" * 4096 + b"\r\n")
 
 
@@ -212,10 +211,10 @@ def redirects_for_ever(peer, stop):
         (stalls, ["error"]),
         (redirects_for_ever, ["error 12156"]),
         (lies_about_its_length, ["error"]),
-        (sends_too_much, ["200", "The body is longer than 100000 bytes, the most that ReadAll takes."]),
+        (sends_for_ever, ["200", "The body is longer than 100000 bytes, the most that ReadAll takes."]),
     ],
 )
-def test_a_server_that_stalls_redirects_for_ever_or_sends_too_much_ends_the_request(app, server, answers):
+def test_a_server_that_stalls_redirects_or_sends_for_ever_ends_the_request(app, server, answers):
     listener, port = listen()
     client = app.start_js(
         HTTP + f"""

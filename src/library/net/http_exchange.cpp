@@ -7,6 +7,7 @@
 #include "platform/ascii.h"
 #include "platform/processor_gate.h"
 #include "platform/registry.h"
+#include "platform/thread.h"
 
 namespace tavrix {
 namespace {
@@ -123,16 +124,32 @@ std::shared_ptr<HttpExchange> HttpExchange::Open(const Target& target) {
 }
 
 void HttpExchange::Abort() {
-    // Closed outside the lock, since closing may wait for a callback that wants it.
-    Handle connection;
-    Handle request;
-    ScopedLock lock(lock_);
-    connection = std::move(connection_);
-    request = std::move(request_);
-    state_ = HttpState::kNew;
-    is_busy_ = has_headers_ = false;
-    unread_ = {};
-    settled_.NotifyAll();
+    // Closed outside the lock, since closing may wait for a callback that wants it. The request goes first.
+    struct Handles {
+        Handle connection;
+        Handle request;
+    };
+    auto handles = std::make_shared<Handles>();
+    bool body_unfinished = false;
+    {
+        ScopedLock lock(lock_);
+        handles->connection = std::move(connection_);
+        handles->request = std::move(request_);
+        body_unfinished = has_headers_ && state_ != HttpState::kComplete;
+        state_ = HttpState::kNew;
+        is_busy_ = has_headers_ = false;
+        unread_ = {};
+        settled_.NotifyAll();
+    }
+    // Wine's WinInet reads the rest of a body before it closes the request, for as long as the server sends.
+    if (!body_unfinished) return;
+    try {
+        Thread([handles] {
+            handles->request.Reset();
+            handles->connection.Reset();
+        }).Detach();
+    } catch (const StatusError&) {
+    }
 }
 
 void HttpExchange::AddHeader(const std::string& line) {

@@ -32,7 +32,7 @@ public:
     // One that was never opened is in the state that Abort leaves.
     HttpExchange() = default;
     static std::shared_ptr<HttpExchange> Open(const Target& target);
-    // Also ends every wait. The owner of an opened exchange must call it.
+    // Also ends every wait. The owner of an opened exchange must call it. It doesn't wait for the rest of a body.
     void Abort();
 
     // Before Send.
