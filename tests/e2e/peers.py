@@ -6,6 +6,7 @@ import socket
 import ssl
 import struct
 import subprocess
+import threading
 
 from harness import DEADLINE, windows_path
 
@@ -70,3 +71,22 @@ def accept(listener):
     connection = listener.accept()[0]
     connection.settimeout(DEADLINE)
     return connection
+
+
+@contextlib.contextmanager
+def talking(peer, talk):
+    """Runs talk(peer, stop) in a thread for as long as the block lasts; `stop` is set when it ends. The other side may
+    leave at any time."""
+    stop = threading.Event()
+
+    def run():
+        with contextlib.suppress(OSError):
+            talk(peer, stop)
+
+    thread = threading.Thread(target=run)
+    thread.start()
+    try:
+        yield
+    finally:
+        stop.set()
+        thread.join()

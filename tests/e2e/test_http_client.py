@@ -5,11 +5,12 @@ import contextlib
 import http.server
 import random
 import threading
+import time
 
 import pytest
 
 from harness import DEADLINE, free_port
-from peers import Certificate
+from peers import Certificate, accept, listen, talking
 
 LARGE = random.Random(1).randbytes(3 << 20)
 HTTP = """
@@ -179,3 +180,52 @@ def test_https_whatever_the_flags_and_by_the_root_store(private_wine, app):
         assert app.js(script).lines == ["12045", "-1"]
         certificate.install_as_root(app)
         assert app.js(script).lines == ["/secret", "no error", "0"]
+
+
+def stalls(peer, stop):
+    peer.recv(65536)
+    stop.wait(DEADLINE)
+
+
+def lies_about_its_length(peer, stop):
+    peer.recv(65536)
+    peer.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nabc")
+    stop.wait(DEADLINE)
+
+
+def sends_for_ever(peer, stop):
+    peer.recv(65536)
+    peer.sendall(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
+    while not stop.is_set():
+        peer.sendall(b"1000\r\n" + b"z" * 4096 + b"\r\n")
+
+
+def redirects_for_ever(peer, stop):
+    while peer.recv(65536):
+        peer.sendall(b"HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n")
+
+
+@pytest.mark.parametrize(
+    "server, answers",
+    [
+        (stalls, ["error"]),
+        (redirects_for_ever, ["error 12156"]),
+        (lies_about_its_length, ["error"]),
+        (sends_for_ever, ["200", "The body is longer than 100000 bytes, the most that ReadAll takes."]),
+    ],
+)
+def test_a_server_that_stalls_redirects_or_sends_for_ever_ends_the_request(app, server, answers):
+    listener, port = listen()
+    client = app.start_js(
+        HTTP + f"""
+            http.Open("GET", "http://127.0.0.1:{port}/", false);
+            try {{ http.Send(); print(http.status); http.ReadAll(); }}
+            catch (e) {{ print(e.number >>> 16 == 0x8007 ? "error " + (e.number & 0xFFFF) : e.description); }}
+        """,
+        env={"TAVRIX_TEST_HTTP_CLIENT_TIMEOUT_MS": "1000", "TAVRIX_TEST_HTTP_CLIENT_LONGEST_BODY": "100000"},
+    )
+    start = time.monotonic()
+    with listener, accept(listener) as peer, talking(peer, server):
+        # Which error a time-out is differs between platforms.
+        assert [line if line in answers else line.split(" ")[0] for line in client.wait().lines] == answers
+    assert time.monotonic() - start < 10

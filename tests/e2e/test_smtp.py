@@ -1,11 +1,13 @@
 """The SMTP client."""
 
 import contextlib
+import time
 
+import pytest
 from aiosmtpd.controller import Controller
 
 from harness import DEADLINE, free_port
-from peers import Certificate, accept, listen, read_to_end
+from peers import Certificate, accept, listen, read_to_end, talking
 
 SMTP = 'var smtp = new ActiveXObject("Tavrix.Smtp");\n'
 
@@ -70,3 +72,45 @@ def test_what_goes_over_the_wire(app):
             assert read_to_end(peer) == b"HELO me\r\nRSET\r\nQUIT\r\n"
         accept(listener).close()
     assert client.wait().lines == ["0", "-1,-1,-1,-1", "-1,0", "-1"]
+
+
+def silent(peer, stop):
+    peer.sendall(b"220 ready\r\n")
+    stop.wait(DEADLINE)
+
+
+def endless_reply(peer, stop):
+    while not stop.is_set():
+        peer.sendall(b"220-more\r\n" * 100)
+
+
+def trickled_line(peer, stop):
+    peer.sendall(b"220 ")
+    while not stop.wait(0.1):
+        peer.sendall(b"x")
+
+
+def never_reads(peer, stop):
+    peer.sendall(b"220 ready\r\n")
+    peer.recv(100)
+    peer.sendall(b"354 go on\r\n")
+    stop.wait(DEADLINE)
+
+
+@pytest.mark.parametrize(
+    "server, answers",
+    [(silent, "0,-1"), (endless_reply, "-1,-1"), (trickled_line, "-1,-1"), (never_reads, "0,-1")],
+)
+def test_a_server_that_takes_too_long_loses_the_connection(app, server, answers):
+    listener, port = listen()
+    client = app.start_js(
+        SMTP + f"""
+            var connected = smtp.Connect("127.0.0.1", {port});
+            print([connected, connected ? -1 : smtp.sendData(new Array(1 << 20).join("0123456789"))]);
+        """,
+        env={"TAVRIX_TEST_SMTP_REPLY_LIMIT_MS": "1000"},
+    )
+    start = time.monotonic()
+    with listener, accept(listener) as peer, talking(peer, server):
+        assert client.wait().lines == [answers]
+    assert time.monotonic() - start < 10

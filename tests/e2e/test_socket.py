@@ -39,6 +39,30 @@ def test_lines_and_bytes(app):
     ]
 
 
+def test_a_line_beyond_the_longest_is_refused_without_waiting_for_its_end(app):
+    longest = 1 << 20
+    listener, port = listen()
+    client = app.start_js(SOCKET + f"""
+        s.Connect("127.0.0.1", {port});
+        print(s.ReadLine().length);
+        for (var i = 0; i < 2; ++i) {{
+            try {{ s.ReadPassword(); }} catch (e) {{ print(e.description); }}
+            print(s.Handle);
+            s.Connect("127.0.0.1", {port}); s.Echo = true;
+        }}
+    """)
+    with listener:
+        with accept(listener) as peer:
+            peer.sendall(b"x" * longest + b"\r\n" + b"y" * (longest + 1))
+            # The rest of the line never comes.
+            assert read_to_end(peer) == b""
+        with accept(listener) as peer:
+            peer.sendall(b"z" * (2 * longest))
+            assert read_to_end(peer) == b""
+    refused = f"The line is longer than {longest} bytes."
+    assert client.wait().lines == [str(longest), refused, "-1", refused, "-1"]
+
+
 def test_closing_a_listener_ends_the_waits_of_other_threads(app):
     write_job(app, """
         var outcome = job.RemotePort ? "read <" + job.ReadLine() + ">" : "accepted " + !!job.Accept();
@@ -73,18 +97,25 @@ def test_tls_client_checks_its_peer(app):
             server.kill()
 
 
-def test_tls_accept_outlasts_a_failed_handshake(app):
+def test_tls_accept_outlasts_failed_and_stalled_handshakes(app):
     certificate, port = Certificate(app), free_port()
-    server = app.start_js(SOCKET + f"""
-        print([Shell.LoadPrivateKey("server.crt", "server.key"), Shell.LoadPrivateKey("server.key", "server.crt")]);
-        s.Listen("127.0.0.1", {port});
-        var peer = s.SSLAccept();
-        peer.WriteLine(peer.ReadLine() + "!");
-    """).wait_for_port(port)
-    with connect(port) as plain:
-        plain.sendall(b"this is no handshake\r\n")
-        read_to_end(plain)
-    assert certificate.s_client(port, b"hello\n") == b"hello!\r\n"
+    server = app.start_js(
+        SOCKET + f"""
+            print([Shell.LoadPrivateKey("server.crt", "server.key"), Shell.LoadPrivateKey("server.key", "server.crt")]);
+            s.Listen("127.0.0.1", {port});
+            var peer = s.SSLAccept();
+            peer.WriteLine(peer.ReadLine() + "!");
+        """,
+        env={"TAVRIX_TEST_STALL_LIMIT_MS": "1000"},
+    ).wait_for_port(port)
+    with connect(port) as silent, connect(port) as halfway:
+        # The start of a record that never comes whole.
+        halfway.sendall(b"\x16\x03\x01\x02\x00\x01")
+        with connect(port) as plain:
+            plain.sendall(b"this is no handshake\r\n")
+            read_to_end(plain)
+        assert certificate.s_client(port, b"hello\n") == b"hello!\r\n"
+        assert [read_to_end(stalled) for stalled in (silent, halfway)] == [b"", b""]
     assert server.wait().lines == ["-1,0"]
 
 
@@ -103,6 +134,8 @@ def test_udp(app):
             print([Tavrix.Encoding.BinToStr(p.Data), p.RemoteAddress, p.RemotePort, p.LocalAddress, p.LocalPort]);
             u.PacketSize = 4; status(function () {{ u.RecvFrom(); }});
             u.ReceiveTimeout = 50; u.BroadCast = true; print([u.ReceiveTimeout, u.BroadCast]);
+            // Nobody listens there: the receive still waits for a datagram.
+            u.SendTo("127.0.0.1", {free_port()}, "x");
             status(function () {{ u.RecvFrom(); }});
             status(function () {{ u.PacketSize = 65521; }});
 

@@ -4,6 +4,7 @@ import contextlib
 import os
 import select
 import socket
+import ssl
 import statistics
 import struct
 import time
@@ -11,7 +12,7 @@ import time
 import pytest
 
 from components import write_job
-from harness import free_port
+from harness import DEADLINE, free_port
 from peers import Certificate, accept, connect, listen, read_to_end
 
 # Answers in two pieces, and keeps the connection until "bye".
@@ -96,6 +97,31 @@ def test_limit_and_timeout(server):
         with connect(server.port) as fourth:
             assert ask(fourth, b"hi") == b"hi!"
         assert ask(second, b"waiting to be served is no time-out").endswith(b"!")
+
+
+@pytest.mark.parametrize("tls", [False, True])
+def test_hundreds_of_silent_clients_or_stalled_handshakes_and_a_flood_beyond_the_limit_leave_room(app, server, tls):
+    if tls:
+        Certificate(app)
+        server('tcp.EnableSSL("server.key", "server.crt")')
+    assert server("tcp.ConnectLimit = 300; open()") == "0"
+    with contextlib.ExitStack() as stack:
+        silent = [stack.enter_context(connect(server.port)) for _ in range(300)]
+        for client in silent[::2] if tls else []:
+            # The start of a handshake that never goes on.
+            client.sendall(b"\x16\x03\x01\x02\x00\x01")
+        flood = [stack.enter_context(connect(server.port)) for _ in range(200)]
+        assert {read_to_end(client) for client in flood} == {b""}
+        other = stack.enter_context(socket.socket())
+        other.settimeout(DEADLINE)
+        other.bind(("127.0.0.2", 0))
+        other.connect(("127.0.0.1", server.port))
+        if tls:
+            other = ssl._create_unverified_context().wrap_socket(other)
+        assert ask(other, b"hi") == b"hi!"
+        assert int(server("tcp.Workers")) <= 2
+        server("tcp.Close()")
+        assert {read_to_end(client) for client in silent} == {b""}
 
 
 def test_clients_that_gave_up_in_the_backlog_delay_nobody(server):

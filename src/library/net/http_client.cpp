@@ -1,6 +1,7 @@
 #include "library/net/http_client.h"
 
 #include "core/byte_view.h"
+#include "core/test_setting.h"
 #include "platform/ascii.h"
 #include "platform/safe_array.h"
 
@@ -18,6 +19,15 @@ std::string OptionalText(const VARIANT& value) {
     std::wstring text;
     if (!IsMissing(value)) ThrowIfFailed(VariantToWideString(value, &text));
     return Narrow(text);
+}
+
+// The most that ReadAll gathers, where a server could send for ever; a longer body is read in parts.
+// TAVRIX_TEST_HTTP_CLIENT_LONGEST_BODY lowers it for the test suite.
+constexpr size_t kLongestWholeBody = 256 << 20;
+
+size_t LongestWholeBody() {
+    static const size_t longest = TestSetting("TAVRIX_TEST_HTTP_CLIENT_LONGEST_BODY", kLongestWholeBody);
+    return longest;
 }
 
 // The stream face is called without a dispatcher to catch for it.
@@ -129,7 +139,13 @@ HRESULT CKivHttpClient::ReadAll(VARIANT* bytes) {
     const auto response = exchange();
     std::string body;
     std::array<uint8_t, HttpExchange::kChunkSize> chunk;
-    while (const size_t count = response->Read(chunk)) body += AsText(std::span(chunk).first(count));
+    while (const size_t count = response->Read(chunk)) {
+        if (count > LongestWholeBody() - body.size()) {
+            throw DispatchError(L"The body is longer than " + std::to_wstring(LongestWholeBody()) +
+                                L" bytes, the most that ReadAll takes.");
+        }
+        body += AsText(std::span(chunk).first(count));
+    }
     return MakeByteArray(AsBytes(body)).MoveTo(bytes);
 }
 

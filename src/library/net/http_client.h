@@ -33,7 +33,9 @@ struct IHttpRequest : IDispatch {
 };
 
 // "Tavrix.Http": one request at a time to another server. As a stream it takes the request's body and gives the
-// response's. Any thread may call.
+// response's. Any thread may call. A server that keeps a request waiting for a minute, for the next bytes of the
+// response or for taking those of the request, fails it, and so does a 21st redirect; ReadAll refuses a body of more
+// than 256 MiB.
 class CKivHttpClient : public WithFace<Scriptable<IHttpRequest>, UnimplementedStream, ISequentialStream> {
 public:
     static constexpr CLSID kClassId = ClassId("Http");

@@ -3,15 +3,26 @@
 #include <charconv>
 #include <map>
 
+#include "core/test_setting.h"
 #include "platform/ascii.h"
 #include "platform/processor_gate.h"
 #include "platform/registry.h"
+#include "platform/thread.h"
 
 namespace tavrix {
 namespace {
 
 constexpr char kInternetSettingsKey[] = R"(Software\Microsoft\Windows\CurrentVersion\Internet Settings)";
 constexpr size_t kLongestUserAgent = 63;
+
+// How long a server may keep a request waiting for the next bytes of its response, or for taking the next of the
+// request. TAVRIX_TEST_HTTP_CLIENT_TIMEOUT_MS shortens it for the test suite.
+constexpr DWORD kTransferTimeoutMilliseconds = 60000;
+
+DWORD TransferTimeout() {
+    static const DWORD timeout = TestSetting("TAVRIX_TEST_HTTP_CLIENT_TIMEOUT_MS", kTransferTimeoutMilliseconds);
+    return timeout;
+}
 
 // The exchanges whose request handles WinInet still has, by the context of their callbacks.
 class HttpClientMap {
@@ -101,6 +112,11 @@ std::shared_ptr<HttpExchange> HttpExchange::Open(const Target& target) {
         HttpClientMap::Instance().Remove(context);
         throw StatusError(status);
     }
+    // WinInet's own time-outs differ between versions, and some wait for ever.
+    for (const DWORD option : {INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+        DWORD timeout = TransferTimeout();
+        InternetSetOptionA(exchange->request_.get(), option, &timeout, sizeof timeout);
+    }
     exchange->connection_ = std::move(connection);
     exchange->asks_for_head_ = EqualsNoCase(target.method, "HEAD");
     exchange->state_ = HttpState::kOpened;
@@ -108,16 +124,32 @@ std::shared_ptr<HttpExchange> HttpExchange::Open(const Target& target) {
 }
 
 void HttpExchange::Abort() {
-    // Closed outside the lock, since closing may wait for a callback that wants it.
-    Handle connection;
-    Handle request;
-    ScopedLock lock(lock_);
-    connection = std::move(connection_);
-    request = std::move(request_);
-    state_ = HttpState::kNew;
-    is_busy_ = has_headers_ = false;
-    unread_ = {};
-    settled_.NotifyAll();
+    // Closed outside the lock, since closing may wait for a callback that wants it. The request goes first.
+    struct Handles {
+        Handle connection;
+        Handle request;
+    };
+    auto handles = std::make_shared<Handles>();
+    bool body_unfinished = false;
+    {
+        ScopedLock lock(lock_);
+        handles->connection = std::move(connection_);
+        handles->request = std::move(request_);
+        body_unfinished = has_headers_ && state_ != HttpState::kComplete;
+        state_ = HttpState::kNew;
+        is_busy_ = has_headers_ = false;
+        unread_ = {};
+        settled_.NotifyAll();
+    }
+    // Wine's WinInet reads the rest of a body before it closes the request, for as long as the server sends.
+    if (!body_unfinished) return;
+    try {
+        Thread([handles] {
+            handles->request.Reset();
+            handles->connection.Reset();
+        }).Detach();
+    } catch (const StatusError&) {
+    }
 }
 
 void HttpExchange::AddHeader(const std::string& line) {
@@ -215,15 +247,23 @@ size_t HttpExchange::Read(std::span<uint8_t> destination) {
 }
 
 void HttpExchange::StatusCallback(HINTERNET, DWORD_PTR context, DWORD status, void* information, DWORD) {
-    if (status != INTERNET_STATUS_REQUEST_COMPLETE && status != INTERNET_STATUS_HANDLE_CLOSING) return;
+    if (status != INTERNET_STATUS_REQUEST_COMPLETE && status != INTERNET_STATUS_HANDLE_CLOSING &&
+        status != INTERNET_STATUS_REDIRECT) {
+        return;
+    }
     const auto exchange = HttpClientMap::Instance().Find(context);
     if (!exchange) return;
     if (status == INTERNET_STATUS_HANDLE_CLOSING) return HttpClientMap::Instance().Remove(context);
-
+    ScopedLock lock(exchange->lock_);
+    if (status == INTERNET_STATUS_REDIRECT) return exchange->OnRedirect();
     const auto& result = *static_cast<const INTERNET_ASYNC_RESULT*>(information);
     const DWORD failure = result.dwError != ERROR_SUCCESS ? result.dwError : ERROR_INTERNET_INTERNAL_ERROR;
-    ScopedLock lock(exchange->lock_);
     if (exchange->is_busy_) exchange->OnCompleted(result.dwResult ? ERROR_SUCCESS : failure);
+}
+
+// WinInet may follow redirects without end, and the request would never complete. The caller holds the lock.
+void HttpExchange::OnRedirect() {
+    if (is_busy_ && ++redirects_ > kMostRedirects) Finish(ERROR_HTTP_REDIRECT_FAILED);
 }
 
 void HttpExchange::RequireUnsent() const {

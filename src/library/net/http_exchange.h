@@ -32,7 +32,7 @@ public:
     // One that was never opened is in the state that Abort leaves.
     HttpExchange() = default;
     static std::shared_ptr<HttpExchange> Open(const Target& target);
-    // Also ends every wait. The owner of an opened exchange must call it.
+    // Also ends every wait. The owner of an opened exchange must call it. It doesn't wait for the rest of a body.
     void Abort();
 
     // Before Send.
@@ -58,6 +58,8 @@ public:
     size_t Read(std::span<uint8_t> destination);
 
     static constexpr size_t kChunkSize = 1024;
+    // A request that is sent on further fails.
+    static constexpr int kMostRedirects = 20;
 
 private:
     static void CloseInternetHandle(HINTERNET handle) { InternetCloseHandle(handle); }
@@ -70,6 +72,7 @@ private:
     void RequireUnsent() const;
     void OnStarted(BOOL completed);
     void OnCompleted(DWORD error);
+    void OnRedirect();
     void OnHeaders();
     void OnChunk();
     void StartRead();
@@ -82,6 +85,7 @@ private:
     HttpState state_ = HttpState::kNew;
     bool is_busy_ = false;  // WinInet has the body or the chunk.
     bool has_headers_ = false;
+    int redirects_ = 0;
     DWORD error_ = ERROR_SUCCESS;
 
     std::string body_;

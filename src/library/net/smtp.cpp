@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/test_setting.h"
 #include "platform/ascii.h"
 
 namespace tavrix {
@@ -12,6 +13,16 @@ constexpr LONG kFailure = CKivSocket::kFailure;
 constexpr LONG kServiceReady = 220;
 constexpr LONG kCompleted = 250;
 constexpr LONG kStartInput = 354;
+
+// How long a server may take over one reply, however it sends it, and over taking each block that it is sent: the
+// longest that a mail server may keep a client waiting. TAVRIX_TEST_SMTP_REPLY_LIMIT_MS shortens it for the test suite.
+constexpr std::chrono::minutes kReplyLimit{10};
+
+std::chrono::milliseconds ReplyLimit() {
+    static const std::chrono::milliseconds limit(
+        TestSetting("TAVRIX_TEST_SMTP_REPLY_LIMIT_MS", std::chrono::milliseconds(kReplyLimit).count()));
+    return limit;
+}
 
 // The code, and the hyphen that says another line follows. The rest of a line is for people.
 constexpr size_t kReplyPrefixSize = 4;
@@ -51,11 +62,11 @@ void CKivSmtp::Close() {
 }
 
 LONG CKivSmtp::Connect(const std::string& host, LONG port) {
-    return socket_->Connect(host, port) == 0 ? ReadReply(kServiceReady) : kFailure;
+    return Open(host, port) ? ReadReply(kServiceReady) : kFailure;
 }
 
 LONG CKivSmtp::SSLConnect(const std::string& host, LONG port) {
-    if (socket_->Connect(host, port) == 0 && socket_->SSLConnect() == 0) return ReadReply(kServiceReady);
+    if (Open(host, port) && socket_->SSLConnect() == 0) return ReadReply(kServiceReady);
     // A script that overlooks the failure would go on in the clear.
     socket_->Close();
     return kFailure;
@@ -106,7 +117,17 @@ LONG CKivSmtp::Command(const std::string& line, LONG expected) {
     return ReadReply(expected);
 }
 
+bool CKivSmtp::Open(const std::string& host, LONG port) {
+    if (socket_->Connect(host, port) != 0) return false;
+    socket_->SetTimeout(static_cast<LONG>(ReplyLimit().count()));
+    return true;
+}
+
 LONG CKivSmtp::ReadReply(LONG expected) {
+    const auto channel = socket_->channel();
+    if (!channel) return kFailure;
+    channel->SetReceiveDeadline(TcpChannel::Clock::now() + ReplyLimit());
+    const ScopeExit lift([&] { channel->SetReceiveDeadline(std::nullopt); });
     LONG result = 0;
     std::string prefix;
     do {

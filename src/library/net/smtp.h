@@ -9,7 +9,8 @@ namespace tavrix {
 // "Tavrix.Smtp": sends mail command by command. For one thread at a time.
 //
 // A step answers 0 when the server gave the expected reply, else the code that it gave. It answers -1 when no reply
-// came, and without sending anything when a name or an address holds a line break.
+// came, and without sending anything when a name or an address holds a line break. A server that takes too long over
+// a reply, or over taking what it is sent, loses the connection, and the step answers -1.
 class CKivSmtp : public CKivSafeObject {
 public:
     ~CKivSmtp() override { Close(); }
@@ -33,6 +34,8 @@ private:
     static const DispatchMap kMembers;
     const DispatchMap& members() const override { return kMembers; }
 
+    // Connects, with the time-outs of a mail client.
+    bool Open(const std::string& host, LONG port);
     LONG Command(const std::string& line, LONG expected);
     LONG ReadReply(LONG expected);
 

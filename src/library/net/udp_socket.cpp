@@ -4,6 +4,8 @@
 #include "library/net/udp_packet.h"
 #include "platform/ascii.h"
 
+#include <mswsock.h>
+
 namespace tavrix {
 namespace {
 
@@ -37,6 +39,16 @@ const InterfaceRow kUDPSocketMembers[] = {
 };
 
 CKivTypeInfo IUDPSocket::type_info(kIid, L"IUDPSocket", kUDPSocketMembers);
+
+// On Windows a datagram sent to a port where nobody listens would make the next receive fail, rather than wait for the
+// next datagram that arrives.
+std::shared_ptr<UniqueSocket> CKivUDPSocket::OpenDatagramSocket() {
+    auto socket = std::make_shared<UniqueSocket>(OpenSocket(SOCK_DGRAM));
+    BOOL report = FALSE;
+    DWORD returned = 0;
+    WSAIoctl(socket->get(), SIO_UDP_CONNRESET, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr);
+    return socket;
+}
 
 HRESULT CKivUDPSocket::Bind(BSTR address, LONG port) {
     Endpoint wanted;

@@ -53,8 +53,10 @@ private:
     HRESULT GetOption(int option, LONG* value) const;
     HRESULT SetOption(int option, LONG value) const;
 
+    static std::shared_ptr<UniqueSocket> OpenDatagramSocket();
+
     // Null once closed.
-    Guarded<std::shared_ptr<UniqueSocket>> socket_{std::make_shared<UniqueSocket>(OpenSocket(SOCK_DGRAM))};
+    Guarded<std::shared_ptr<UniqueSocket>> socket_{OpenDatagramSocket()};
     Guarded<Endpoint> local_;  // Port 0 until bound.
     std::atomic<LONG> packet_size_ = 4096;
 };

@@ -2,6 +2,7 @@
 
 #include "core/byte_view.h"
 #include "platform/ascii.h"
+#include "server/net/stall_limit.h"
 
 namespace tavrix {
 namespace {
@@ -141,7 +142,7 @@ bool CKivSocket::HasTls() const {
 
 bool CKivSocket::AcceptTls(TlsContext& context) {
     const auto open = channel();
-    return open && open->AcceptTls(context);
+    return open && open->AcceptTls(context, StallLimit());
 }
 
 ComPtr<CKivSocket> CKivSocket::SSLAccept() {
@@ -177,15 +178,17 @@ ByteSpan CKivSocket::Refill(TcpChannel& channel) {
     return buffer.space().first(count);
 }
 
-bool CKivSocket::ReadLineRaw(std::string& line, size_t limit) {
+bool CKivSocket::ReadLineRaw(std::string& line, size_t limit, Overlong overlong) {
     const auto open = channel();
     if (!open) return false;
     line.clear();
-    while (!open->buffer().TakeLine(line, limit)) {
+    const size_t kept = overlong == Overlong::kRefused ? limit + 1 : limit;
+    while (!open->buffer().TakeLine(line, kept) && line.size() <= limit) {
         const ByteSpan block = Refill(*open);
         if (block.empty()) break;
         if (echo_) WriteRaw(block);
     }
+    if (line.size() > limit) Close();
     return true;
 }
 
@@ -240,14 +243,17 @@ Variant CKivSocket::BinaryRead(LONG count) {
 
 std::string CKivSocket::ReadLine() {
     std::string line;
-    if (!ReadLineRaw(line)) throw StatusError(TYPE_E_IOERROR);
+    if (!ReadLineRaw(line, kLongestLine, Overlong::kRefused)) throw StatusError(TYPE_E_IOERROR);
+    if (line.size() > kLongestLine) {
+        throw DispatchError(L"The line is longer than " + std::to_wstring(kLongestLine) + L" bytes.");
+    }
     return line;
 }
 
 std::string CKivSocket::ReadPassword() {
     const bool echo = echo_.exchange(false);
-    std::string line;
-    ReadLineRaw(line);
+    // A line that is refused closes the socket, which clears Echo.
+    std::string line = IsOpen() ? ReadLine() : std::string();
     echo_ = echo;
     if (echo) WriteLine("");
     return line;

@@ -15,6 +15,8 @@ namespace tavrix {
 class CKivSocket : public CKivStream {
 public:
     static constexpr LONG kFailure = -1;
+    // The most that ReadLine and ReadPassword take for one line.
+    static constexpr size_t kLongestLine = 1 << 20;
 
     // A lent socket leaves the connection to its lender.
     ~CKivSocket() override {
@@ -33,9 +35,12 @@ public:
     // can't be opened elsewhere or handed to a server.
     ComPtr<CKivSocket> Lend(std::function<void()> require_loan);
 
+    // What becomes of the bytes of a line beyond the limit: read and dropped, or refused, which closes the connection
+    // and leaves `line` one byte longer than the limit.
+    enum class Overlong { kDropped, kRefused };
     // False only when the socket was closed already. When the connection ends, the line is what had come until then,
-    // and IsOpen tells. What a line has beyond `limit` bytes is read and dropped.
-    bool ReadLineRaw(std::string& line, size_t limit = SIZE_MAX);
+    // and IsOpen tells.
+    bool ReadLineRaw(std::string& line, size_t limit = SIZE_MAX, Overlong overlong = Overlong::kDropped);
     // Waits until the buffer is full or the connection ends, and answers the count.
     size_t ReadRaw(std::span<uint8_t> buffer);
     // Waits for at least one byte; 0 when the connection ends instead.
@@ -51,7 +56,8 @@ public:
     // Makes an open connection one of this listener's, outside the limit, in place of the listener it had. False for a
     // closed or a lent socket.
     bool Adopt(CKivSocket& connection);
-    // The server's side of the handshake, unless there is a session already.
+    // The server's side of the handshake, unless there is a session already. False also when the peer has not done its
+    // part within the stall limit.
     bool AcceptTls(TlsContext& context);
 
     // The live connections that this socket accepted or adopted.
@@ -70,6 +76,7 @@ public:
     LONG SSLConnect();
     void SSLClose();
     Variant BinaryRead(LONG count);
+    // A line of more than kLongestLine bytes ends the connection and is an error.
     std::string ReadLine();
     std::string ReadPassword();
     void BinaryWrite(const VARIANT& data);

@@ -103,7 +103,7 @@ std::shared_ptr<TcpChannel> TcpChannel::Accept(const std::function<void()>& on_s
 }
 
 size_t TcpChannel::Receive(std::span<uint8_t> buffer) {
-    if (interrupted_) return 0;
+    if (interrupted_ || !LimitReceive()) return 0;
     const ProcessorGate::Waiting waiting;
     const int size = TransferSize(buffer.size());
     if (tls_) return TransferTls(false, buffer.data(), size);
@@ -208,6 +208,23 @@ bool TcpChannel::AcceptTls(TlsContext& context) {
     return has_tls() || AttachTls(context.Accept(handle()));
 }
 
+bool TcpChannel::AcceptTls(TlsContext& context, std::chrono::milliseconds within) {
+    const auto deadline = Clock::now() + within;
+    for (;;) {
+        switch (ContinueAcceptTls(context, within)) {
+            case Handshake::kDone:
+                return true;
+            case Handshake::kFailed:
+                return false;
+            case Handshake::kWaiting:
+                break;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        const ProcessorGate::Waiting waiting;
+        if (left.count() <= 0 || !IsReadable(left)) return false;
+    }
+}
+
 TcpChannel::Handshake TcpChannel::ContinueAcceptTls(TlsContext& context, std::chrono::milliseconds limit) {
     if (tls_) return Handshake::kDone;
     const ProcessorGate::Waiting waiting;
@@ -258,6 +275,21 @@ bool TcpChannel::AttachTls(TlsSession session) {
     tls_ = std::move(session);
     // Anybody on the way could have added what arrived in the clear; it must not pass for the peer's words.
     buffer_.Clear();
+    return true;
+}
+
+void TcpChannel::SetReceiveDeadline(std::optional<Clock::time_point> deadline) {
+    receive_deadline_ = deadline;
+    if (!deadline) socket_.SetOption(SOL_SOCKET, SO_RCVTIMEO, timeout_.load());
+}
+
+bool TcpChannel::LimitReceive() {
+    if (!receive_deadline_) return true;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*receive_deadline_ - Clock::now()).count();
+    if (left <= 0) return false;
+    const LONG timeout = timeout_;
+    const int64_t most = timeout > 0 ? timeout : LONG_MAX;
+    socket_.SetOption(SOL_SOCKET, SO_RCVTIMEO, static_cast<int>(std::min<int64_t>(left, most)));
     return true;
 }
 

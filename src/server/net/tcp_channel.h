@@ -55,6 +55,8 @@ public:
     Refill RefillBuffer();
 
     bool AcceptTls(TlsContext& context);
+    // The same, and false when the peer has not done its part within the time.
+    bool AcceptTls(TlsContext& context, std::chrono::milliseconds within);
     enum class Handshake { kDone, kWaiting, kFailed };
     // The server's side of the handshake, in steps that never wait: kWaiting when the peer has to send more first. The
     // handshake has `limit` from its first step for its deadline. The socket no longer blocks then: a
@@ -82,6 +84,9 @@ public:
     bool IsLate(Clock::time_point now) const;
     // Gives each send and each refill of the buffer from now on so long for its deadline. Any thread.
     void LimitTransfers(std::chrono::milliseconds limit) { transfer_limit_ = limit.count(); }
+    // A receive that would go on past the time fails as one that met the end of the stream; nothing lifts that.
+    // Unlike a deadline, this needs nobody to interrupt the channel. Only the thread that receives.
+    void SetReceiveDeadline(std::optional<Clock::time_point> deadline);
 
     // Since when the connection has waited for its peer, to say something or to take what it is sent; nothing while
     // it doesn't. Any thread.
@@ -114,6 +119,8 @@ private:
     size_t TransferTls(bool write, void* bytes, int size, bool* later = nullptr);
     // For a socket that doesn't block: whether it became ready within the timeout.
     bool AwaitReady(bool write) const;
+    // False once the receive deadline has passed; otherwise the platform's receive time-out ends with it.
+    bool LimitReceive();
 
     const UniqueSocket socket_;
     const Endpoint remote_;
@@ -122,6 +129,7 @@ private:
     std::atomic<bool> interrupted_ = false;
     std::atomic<std::chrono::milliseconds::rep> transfer_limit_ = 0;  // 0 is none.
     std::atomic<LONG> timeout_ = 0;
+    std::optional<Clock::time_point> receive_deadline_;
     std::atomic<bool> blocks_ = true;
     std::atomic<bool> sends_at_once_ = false;  // SendAtOnce made the socket stop blocking.
     // Of the clock, or 0 for none.
