@@ -84,8 +84,9 @@ public:
     bool IsLate(Clock::time_point now) const;
     // Gives each send and each refill of the buffer from now on so long for its deadline. Any thread.
     void LimitTransfers(std::chrono::milliseconds limit) { transfer_limit_ = limit.count(); }
-    // A receive that would go on past the time fails as one that met the end of the stream; nothing lifts that.
-    // Unlike a deadline, this needs nobody to interrupt the channel. Only the thread that receives.
+    // A receive that would go on past the time fails as one that met the end of the stream, until a null time lifts
+    // the deadline. Unlike the deadlines above, this needs nobody to interrupt the channel. Only the thread that
+    // receives.
     void SetReceiveDeadline(std::optional<Clock::time_point> deadline);
 
     // Since when the connection has waited for its peer, to say something or to take what it is sent; nothing while
