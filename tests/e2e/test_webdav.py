@@ -132,6 +132,10 @@ def test_propfind(site):
     assert list(describe("/dav/d/%C3%A9%26.txt")) == [file]
     assert list(describe("/dav/d/", Host="<a>&")) == ["http://%3Ca%3E%26/dav/d/"]
     assert site.request("/dav/none", "PROPFIND").status == 404
+    # An answer far longer than what is written of it at once.
+    for i in range(3000):
+        site.app.write(f"store/wide/entry{i:04d}.txt", "")
+    assert len(describe("/dav/wide/", Depth="infinity")) == 3001
 
 
 # The server has no Overwrite header, copies no folders and ignores the body of MKCOL.

@@ -9,6 +9,9 @@
 namespace tavrix {
 namespace {
 
+// What of a long answer is collected before it goes to the response.
+constexpr size_t kWrittenAtOnce = 64 * 1024;
+
 ListedEntry::Time ToListedTime(FILETIME time) {
     constexpr uint64_t kTicksPerMillisecond = 10'000;
     const uint64_t milliseconds = std::bit_cast<uint64_t>(time) / kTicksPerMillisecond;
@@ -97,21 +100,25 @@ Outcome DescribeResource(HttpExchange& exchange, const CKivDictionary& hosts) {
     const std::vector<FolderEntry> found = FindEntries(has_depth ? path + L"\\*.*" : path);
     if (found.empty()) return std::nullopt;
 
-    std::vector<ListedEntry> listed;
     ShownEntries is_shown(hosts, has_depth ? path + L'\\' : path.substr(0, path.rfind(L'\\') + 1));
-    for (const FolderEntry& entry : found) {
-        const bool is_itself = !has_depth || entry.name == L".";
-        if (!is_shown(entry)) {
-            if (!has_depth) return HttpStatus::kForbidden;
-            continue;
-        }
-        listed.push_back(ToListedEntry(entry, is_itself ? "" : EncodeAsUtf8(entry.name)));
-    }
+    if (!has_depth && !is_shown(found.front())) return HttpStatus::kForbidden;
     std::string address = AddressOf(exchange);
     if (!address.ends_with('/') && (has_depth || found.front().is_folder())) address += '/';
-    BeginDocument(exchange.response, "text/xml");
-    exchange.response.AddRawHeader("Content-Location", address);
-    exchange.response.WriteBody(FormatMultistatus(address, listed));
+    ResponseWriter& response = exchange.response;
+    BeginDocument(response, "text/xml");
+    response.AddRawHeader("Content-Location", address);
+
+    std::string pending(MultistatusStart());
+    for (const FolderEntry& entry : found) {
+        if (has_depth && !is_shown(entry)) continue;
+        const bool is_itself = !has_depth || entry.name == L".";
+        pending += FormatMultistatusEntry(address, ToListedEntry(entry, is_itself ? "" : EncodeAsUtf8(entry.name)));
+        if (pending.size() < kWrittenAtOnce) continue;
+        response.WriteBody(pending);
+        pending.clear();
+    }
+    pending += MultistatusEnd();
+    response.WriteBody(pending);
     return HttpStatus::kMultiStatus;
 }
 
