@@ -283,24 +283,33 @@ def test_bodies_read_whole_share_a_bound_on_memory(app):
     read = site.add_page("<% b = Request.BinaryRead(100000000) %>read")
     form = site.add_page("<%= Request.Form.Count %>")
 
-    def post(connection, path, length, sent=70_000):
-        connection.sendall(b"POST %s HTTP/1.1\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n%s"
-                           % (path.encode(), FORM.encode(), length, b"a=" + bytes(sent - 2)))
+    def post(connection, path, body, length=None, content_type=FORM):
+        head = "POST %s HTTP/1.1\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n"
+        connection.sendall((head % (path, content_type, length or len(body))).encode() + body)
         answer = http.client.HTTPResponse(connection)
         return lambda: answer.begin() or (answer.status, answer.getheader("Retry-After"), answer.read())
 
     with site.connect() as held, site.connect() as refused:
-        holding = post(held, hold, 1_000_000, 1_000_000)
+        holding = post(held, hold, bytes(1_000_000))
         wait_until(lambda: site.page('<%= Application("held") %>').text == "True", "the first body")
-        assert post(refused, read, 200_000)()[:2] == (503, "5")
+        assert post(refused, read, bytes(70_000), 200_000)()[:2] == (503, "5")
         site.page('<% Application("go") = True %>')
         assert holding() == (200, None, b"held")
-    # One byte more than all may have is too much for any one request.
-    for path in (read, form):
+    # One byte more than all may have is too much for any one request, and so are fields that would take more than
+    # that, however short the body.
+    part = b"--b\r\nContent-Disposition: form-data; name=a\r\n\r\n\r\n"
+    for path, body, content_type in [
+        (read, bytes(1_048_577), FORM),
+        (form, bytes(1_048_577), FORM),
+        (form, b"a&" * 50_000, FORM),
+        (form, part * 10_000 + b"--b--\r\n", "multipart/form-data; boundary=b"),
+    ]:
         with site.connect() as too_large:
-            assert post(too_large, path, 1_048_577, 1_048_577)()[0] == 413
+            assert post(too_large, path, body, content_type=content_type)()[0] == 413, body[:20]
     with site.connect() as again:
-        assert post(again, read, 1_048_576, 1_048_576)() == (200, None, b"read")
+        assert post(again, read, bytes(1_048_576))() == (200, None, b"read")
+        assert post(again, form, b"a&b=2")() == (200, None, b"2")
+        assert post(again, form, part * 3 + b"--b--\r\n", content_type="multipart/form-data; boundary=b")()[2] == b"1"
 
 
 def test_request_and_response_are_streams(site):

@@ -107,19 +107,27 @@ std::string RequestBody::ReadUpTo(size_t limit) {
     std::array<uint8_t, kBlockSize> block;
     for (;;) {
         const size_t wanted = std::min({kBlockSize, limit - bytes.size(), unread_});
-        if (wanted == 0) break;
-        if (!TakeMemory(wanted)) {
-            (in_memory_ + wanted > MostInMemory() ? too_large_ : refused_) = true;
-            break;
-        }
-        in_memory_ += wanted;
+        if (wanted == 0 || !Hold(wanted)) break;
         const size_t count = Read(std::span(block).first(wanted));
-        in_memory -= wanted - count;
-        in_memory_ -= wanted - count;
+        GiveBack(wanted - count);
         if (count == 0) break;
         bytes += AsText({block.data(), count});
     }
     return bytes;
+}
+
+bool RequestBody::Hold(size_t bytes) {
+    if (!TakeMemory(bytes)) {
+        (in_memory_ + bytes > MostInMemory() ? too_large_ : refused_) = true;
+        return false;
+    }
+    in_memory_ += bytes;
+    return true;
+}
+
+void RequestBody::GiveBack(size_t bytes) {
+    in_memory -= bytes;
+    in_memory_ -= bytes;
 }
 
 void RequestBody::Drain() {

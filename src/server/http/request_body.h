@@ -65,6 +65,10 @@ public:
     // memory for bodies runs out.
     std::string ReadUpTo(size_t limit);
 
+    // Takes memory for what a reader makes of the body, counted as the body's own bytes. False, and the body counts as
+    // refused or too large, when there is not that much left.
+    bool Hold(size_t bytes);
+
     // Takes what has come of the rest without waiting for more. A body that isn't all there then has broken off, so
     // that a request that doesn't read its body isn't kept waiting for it.
     void Drain();
@@ -73,6 +77,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     size_t ReadReceived(std::span<uint8_t> buffer);
+    void GiveBack(size_t bytes);
     // Whether the connection's buffer has something again. Waits, unless `wait` is false.
     bool Refill(TcpChannel& channel, bool wait);
     // How long the next part may take to come; not above 0 once the body is too slow.
