@@ -35,9 +35,9 @@ public:
     // others keep the platform's own sizing, which a fast link needs.
     static constexpr int kSlowClientBuffer = 128 * 1024;
     // What the bodies in memory that wait for their clients, those of all servers of the process, may hold together;
-    // those that come beyond it wait on disk.
-    // So clients that take a large answer slowly or not at all, such as a folder's properties, can't make the server
-    // hold it in memory for each of them for as long as they take, and a client that reads at once costs no copy.
+    // those that come beyond it wait on disk. So clients that take a large answer slowly or not at all can't make the
+    // server hold it in memory for each of them for as long as they take, and a client that reads at once costs no
+    // copy.
     static constexpr size_t kMostBodyMemory = 64 << 20;
 
     explicit BodySender(KeepConnection keep) : keep_(std::move(keep)) {}

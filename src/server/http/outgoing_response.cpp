@@ -1,7 +1,6 @@
 #include "server/http/outgoing_response.h"
 
 #include "platform/status.h"
-#include "platform/temp_file.h"
 #include "storage/files/safe_file.h"
 
 namespace tavrix {
@@ -27,9 +26,8 @@ void OutgoingResponse::MoveBodyToDisk() {
     const auto memory = body_ ? body_->memory() : std::nullopt;
     if (!memory || block_sent_ != 0) return;
     const size_t in_block = block_.size() - unsent_head_;
-    UniqueHandle handle;
-    if (FAILED(CreateTemporaryFile(GENERIC_READ | GENERIC_WRITE, 0, nullptr, 0, &handle))) return;
-    auto file = std::make_unique<CKivSafeFile>(std::move(handle));
+    std::unique_ptr<CKivSafeFile> file = CKivSafeFile::CreateTemporary();
+    if (!file) return;
     try {
         file->Write(memory->first(body_end_).last(unsent_body_ - in_block));
         file->Seek(0);
