@@ -417,6 +417,26 @@ def test_stalled_downloads_leave_the_sender_and_the_workers_to_everybody_else(ap
         assert memory < 256 * 1024
 
 
+def test_clients_that_read_no_large_page_leave_its_answer_on_disk(app):
+    """Past 64 MB for all of them, answers made in memory wait on disk for their readers."""
+    sites = Sites(app, stall_limit=120)
+    sites.site.write("large.asp", WITHOUT_SESSION + "<% Response.Write Space(8000000) %>")
+    for clients in sites.both:
+        assert clients.request("/large.asp") == (200, " " * 8_000_000)
+    before, _ = usage(sites.site)
+    with contextlib.ExitStack() as stack:
+        for clients in sites.both:
+            for _ in range(15):
+                client = stack.enter_context(clients.open(receive_buffer=4096))
+                client.sendall(b"GET /large.asp HTTP/1.1\r\nHost: x\r\n\r\n")
+                assert client.recv(12) == b"HTTP/1.1 200"
+        grown = usage(sites.site)[0] - before
+        for clients in sites.both:
+            assert clients.answer_time() < 1
+    # In memory the 30 answers would take 240 MB.
+    assert grown < 100 * 1024, grown
+
+
 def test_a_slow_reader_gets_every_byte_and_a_fast_one_again_streams(app):
     sites = Sites(app)
     expected = (app.path / "web/big.bin").read_bytes()

@@ -11,7 +11,7 @@ from email.utils import parsedate_to_datetime
 import pytest
 
 from components import write_component
-from harness import DEADLINE, windows_path
+from harness import DEADLINE, wait_until, windows_path
 from web import Site, curl, js_component, js_page, short_name
 
 FORM = "application/x-www-form-urlencoded"
@@ -271,6 +271,45 @@ def test_max_request_entity(app):
     site = Site(app, "server.MaxRequestEntity = 3;").start()
     counts = [site.page("<%= Request.Form.Count %>", method="POST", body=b, Content_Type=FORM) for b in ("a=1", "a=12")]
     assert [answer.text for answer in counts] == ["1", "0"]
+
+
+def test_bodies_read_whole_share_a_bound_on_memory(app):
+    """Uploads to pages can't make the process run short of memory: past 1 MB in all, here, they are turned away."""
+    site = Site(app, "host.EnableSession = false;").start(env={"TAVRIX_TEST_BODY_MEMORY_KB": "1024"})
+    hold = site.add_page(
+        '<% b = Request.BinaryRead(Request.TotalBytes) : Application("held") = True\r\n'
+        'Do While Not Application("go") : Tavrix.Sleep 20 : Loop %>held'
+    )
+    read = site.add_page("<% b = Request.BinaryRead(100000000) %>read")
+    form = site.add_page("<%= Request.Form.Count %>")
+
+    def post(connection, path, body, length=None, content_type=FORM):
+        head = "POST %s HTTP/1.1\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n"
+        connection.sendall((head % (path, content_type, length or len(body))).encode() + body)
+        answer = http.client.HTTPResponse(connection)
+        return lambda: answer.begin() or (answer.status, answer.getheader("Retry-After"), answer.read())
+
+    with site.connect() as held, site.connect() as refused:
+        holding = post(held, hold, bytes(1_000_000))
+        wait_until(lambda: site.page('<%= Application("held") %>').text == "True", "the first body")
+        assert post(refused, read, bytes(70_000), 200_000)()[:2] == (503, "5")
+        site.page('<% Application("go") = True %>')
+        assert holding() == (200, None, b"held")
+    # One byte more than all may have is too much for any one request, and so are fields that would take more than
+    # that, however short the body.
+    part = b"--b\r\nContent-Disposition: form-data; name=a\r\n\r\n\r\n"
+    for path, body, content_type in [
+        (read, bytes(1_048_577), FORM),
+        (form, bytes(1_048_577), FORM),
+        (form, b"a&" * 50_000, FORM),
+        (form, part * 10_000 + b"--b--\r\n", "multipart/form-data; boundary=b"),
+    ]:
+        with site.connect() as too_large:
+            assert post(too_large, path, body, content_type=content_type)()[0] == 413, body[:20]
+    with site.connect() as again:
+        assert post(again, read, bytes(1_048_576))() == (200, None, b"read")
+        assert post(again, form, b"a&b=2")() == (200, None, b"2")
+        assert post(again, form, part * 3 + b"--b--\r\n", content_type="multipart/form-data; boundary=b")()[2] == b"1"
 
 
 def test_request_and_response_are_streams(site):

@@ -4,6 +4,7 @@ import os
 import random
 import re
 import subprocess
+from pathlib import Path
 from xml.etree import ElementTree
 
 import pytest
@@ -132,6 +133,27 @@ def test_propfind(site):
     assert list(describe("/dav/d/%C3%A9%26.txt")) == [file]
     assert list(describe("/dav/d/", Host="<a>&")) == ["http://%3Ca%3E%26/dav/d/"]
     assert site.request("/dav/none", "PROPFIND").status == 404
+    # An answer far longer than what is written of it at once.
+    for i in range(3000):
+        site.app.write(f"store/wide/entry{i:04d}.txt", "")
+    assert len(describe("/dav/wide/", Depth="infinity")) == 3001
+
+
+def test_describing_a_wide_folder_takes_little_memory(site):
+    wide = site.app.path / "store/wide"
+    wide.mkdir()
+    for i in range(100_000):
+        (wide / f"entry{i:06d}.txt").touch()
+
+    def peak_kb():
+        return int(re.search(r"VmHWM:\s+(\d+)", Path(f"/proc/{site.process.id}/status").read_text())[1])
+
+    assert site.request("/dav/", "PROPFIND", Depth="1").status == 207
+    before = peak_kb()
+    answer = site.request("/dav/wide/", "PROPFIND", Depth="1")
+    assert answer.status == 207 and answer.body.endswith(b"</a:multistatus>")
+    # Held whole, the answer alone would take more than its 45 MB.
+    assert peak_kb() - before < 30 * 1024 < len(answer.body) / 1024
 
 
 # The server has no Overwrite header, copies no folders and ignores the body of MKCOL.

@@ -31,6 +31,7 @@ struct BodySender::SendJob : NonCopyable {
     }
     ~SendJob() {
         if (download) --sender.downloads_;
+        sender.body_memory_ -= body_memory;
     }
 
     BodySender& sender;
@@ -38,6 +39,7 @@ struct BodySender::SendJob : NonCopyable {
     OutgoingResponse response;
     const bool keep_alive;
     const bool download;
+    size_t body_memory = 0;  // Of the sender's kMostBodyMemory.
     bool slow = false;
     // While it is slow: since when, what it has taken since, when it is looked at next, and how often.
     TcpChannel::Clock::time_point slow_since;
@@ -66,6 +68,7 @@ bool BodySender::Send(const ComPtr<CKivSocket>& connection, OutgoingResponse res
         channel->has_tls() ? response.unsent() <= kWrittenByWorker : !response.has_body() || response.has_read_file();
     auto job = std::make_shared<SendJob>(*this, connection, std::move(response), keep_alive);
     if (IsWindows9x()) return SendHere(*connection, job->response) && keep_alive;
+    if (!small) KeepWithinMemory(*job);
     if (small) {
         const ByteSpan bytes = NextBytes(*job, *channel);
         const auto count = bytes.empty() ? std::nullopt : channel->SendAtOnce(bytes);
@@ -102,6 +105,16 @@ bool BodySender::SendHere(CKivSocket& connection, OutgoingResponse& response) {
         total_bytes_ += static_cast<LONG>(response.Advance(count));
     }
     return true;
+}
+
+void BodySender::KeepWithinMemory(SendJob& job) {
+    const size_t size = job.response.memory_size();
+    if (size == 0) return;
+    size_t held = body_memory_;
+    do {
+        if (held + size > kMostBodyMemory) return job.response.MoveBodyToDisk();
+    } while (!body_memory_.compare_exchange_weak(held, held + size));
+    job.body_memory = size;
 }
 
 ByteSpan BodySender::NextBytes(SendJob& job, TcpChannel& channel) {

@@ -34,6 +34,11 @@ public:
     // each client that reads nothing, and the thread would spend its time filling them while the others wait. The
     // others keep the platform's own sizing, which a fast link needs.
     static constexpr int kSlowClientBuffer = 128 * 1024;
+    // What the bodies in memory that wait for their clients, those of all servers of the process, may hold together;
+    // those that come beyond it wait on disk. So clients that take a large answer slowly or not at all can't make the
+    // server hold it in memory for each of them for as long as they take, and a client that reads at once costs no
+    // copy.
+    static constexpr size_t kMostBodyMemory = 64 << 20;
 
     explicit BodySender(KeepConnection keep) : keep_(std::move(keep)) {}
 
@@ -57,6 +62,7 @@ private:
     struct SendJob;
 
     bool SendHere(CKivSocket& connection, OutgoingResponse& response);
+    void KeepWithinMemory(SendJob& job);
     void SendNext(std::shared_ptr<SendJob> job);
     // The next bytes to write, or none when the response has failed.
     ByteSpan NextBytes(SendJob& job, TcpChannel& channel);
@@ -71,6 +77,7 @@ private:
     const KeepConnection keep_;
     std::atomic<LONG> downloads_ = 0;
     std::atomic<LONG> total_bytes_ = 0;
+    static inline std::atomic<size_t> body_memory_ = 0;
     // Only the thread touches these.
     std::vector<std::shared_ptr<SendJob>> slow_jobs_;
     std::vector<std::shared_ptr<TcpChannel>> slow_channels_;

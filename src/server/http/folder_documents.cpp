@@ -66,23 +66,25 @@ std::string FormatListing(const SiteSettings& site, std::string_view host_name, 
     return page;
 }
 
-std::string FormatMultistatus(std::string_view base_address, const std::vector<ListedEntry>& entries) {
-    const std::string base = EscapeXml(base_address);
-    std::string answer =
-        "<?xml version=\"1.0\"?><a:multistatus xmlns:b=\"urn:uuid:c2f41010-65b3-11d1-a29f-00aa00c14882/\" "
-        "xmlns:c=\"xml:\" xmlns:a=\"DAV:\">";
-    for (const ListedEntry& entry : entries) {
-        answer += "<a:response><a:href>" + base + entry.link;
-        answer += "</a:href><a:propstat><a:status>HTTP/1.1 200 OK</a:status><a:prop>";
-        answer += FormatProperty("getlastmodified", "dateTime.tz", FormatIsoTime(entry.written));
-        answer += FormatProperty("creationdate", "dateTime.tz", FormatIsoTime(entry.created));
-        answer += FormatProperty("lastaccessed", "dateTime.tz", FormatIsoTime(entry.accessed));
-        answer += entry.is_folder ? FormatProperty("iscollection", "boolean", "1")
-                                  : FormatProperty("getcontentlength", "int", std::to_string(entry.size));
-        answer += "</a:prop></a:propstat></a:response>";
-    }
-    answer += "</a:multistatus>";
+std::string_view MultistatusStart() {
+    return "<?xml version=\"1.0\"?><a:multistatus xmlns:b=\"urn:uuid:c2f41010-65b3-11d1-a29f-00aa00c14882/\" "
+           "xmlns:c=\"xml:\" xmlns:a=\"DAV:\">";
+}
+
+std::string FormatMultistatusEntry(std::string_view base_address, const ListedEntry& entry) {
+    std::string answer = "<a:response><a:href>" + EscapeXml(base_address) + entry.link;
+    answer += "</a:href><a:propstat><a:status>HTTP/1.1 200 OK</a:status><a:prop>";
+    answer += FormatProperty("getlastmodified", "dateTime.tz", FormatIsoTime(entry.written));
+    answer += FormatProperty("creationdate", "dateTime.tz", FormatIsoTime(entry.created));
+    answer += FormatProperty("lastaccessed", "dateTime.tz", FormatIsoTime(entry.accessed));
+    answer += entry.is_folder ? FormatProperty("iscollection", "boolean", "1")
+                              : FormatProperty("getcontentlength", "int", std::to_string(entry.size));
+    answer += "</a:prop></a:propstat></a:response>";
     return answer;
+}
+
+std::string_view MultistatusEnd() {
+    return "</a:multistatus>";
 }
 
 }  // namespace tavrix

@@ -28,7 +28,11 @@ struct ListedEntry {
 std::string FormatListing(const SiteSettings& site, std::string_view host_name, std::string_view url_path,
                           std::vector<ListedEntry> entries);
 
-// Each entry's address is `base_address` followed by its link.
-std::string FormatMultistatus(std::string_view base_address, const std::vector<ListedEntry>& entries);
+// The PROPFIND answer comes in pieces, so that a folder of any size needs memory for one entry at a time: the start,
+// an element for each entry, and the end.
+std::string_view MultistatusStart();
+// The entry's address is `base_address` followed by its link.
+std::string FormatMultistatusEntry(std::string_view base_address, const ListedEntry& entry);
+std::string_view MultistatusEnd();
 
 }  // namespace tavrix

@@ -5,9 +5,47 @@
 #include "server/http/url_text.h"
 #include "storage/files/file_time.h"
 #include "storage/files/folder_entry.h"
+#include "storage/files/safe_file.h"
 
 namespace tavrix {
 namespace {
+
+// An answer that the server makes stays in memory up to kInMemory, and beyond it goes on in a temporary file, in pieces
+// of kWrittenAtOnce, so that describing a folder of any size takes little memory. Where no file can be made, it stays
+// in memory.
+class AnswerBody {
+public:
+    static constexpr size_t kInMemory = 256 * 1024;
+    static constexpr size_t kWrittenAtOnce = 64 * 1024;
+
+    void Write(std::string_view text) {
+        text_ += text;
+        if (!file_ && text_.size() > kInMemory) file_ = CKivSafeFile::CreateTemporary();
+        if (file_ && text_.size() >= kWrittenAtOnce) Flush();
+    }
+
+    void SendWith(ResponseWriter& response) {
+        if (!file_) {
+            response.BeginOutput();
+            response.WriteBody(text_);
+            return;
+        }
+        Flush();
+        file_->Seek(0);
+        response.SetFileBody(std::move(file_), 0, on_disk_);
+    }
+
+private:
+    void Flush() {
+        file_->Write(AsBytes(text_));
+        on_disk_ += text_.size();
+        text_ = {};
+    }
+
+    std::string text_;
+    std::unique_ptr<CKivSafeFile> file_;
+    uint64_t on_disk_ = 0;
+};
 
 ListedEntry::Time ToListedTime(FILETIME time) {
     constexpr uint64_t kTicksPerMillisecond = 10'000;
@@ -62,8 +100,7 @@ std::string AddressOf(const HttpExchange& exchange) {
     return "http://" + UrlEncodeBytes(request.host_name) + port + EncodeAsUtf8(Widen(exchange.route.NormalUrlPath()));
 }
 
-void BeginDocument(ResponseWriter& response, std::string_view content_type) {
-    response.BeginOutput();
+void AddDocumentHeaders(ResponseWriter& response, std::string_view content_type) {
     response.AddRawHeader("Cache-control", "private");
     response.AddRawHeader("Content-Type", content_type);
 }
@@ -82,7 +119,8 @@ Outcome ListFolder(HttpExchange& exchange, const CKivDictionary& hosts) {
         if (!is_shown(entry) || entry.name == L".") continue;
         listed.push_back(ToListedEntry(entry, EncodeUrlText(Narrow(entry.name))));
     }
-    BeginDocument(exchange.response, "text/html");
+    exchange.response.BeginOutput();
+    AddDocumentHeaders(exchange.response, "text/html");
     exchange.response.SetContentEncoding("gzip");
     exchange.response.WriteBody(
         FormatListing(*route.site, exchange.request.host_name, Narrow(route.decoded_path), std::move(listed)));
@@ -94,24 +132,29 @@ Outcome DescribeResource(HttpExchange& exchange, const CKivDictionary& hosts) {
     std::wstring path = DiskPathOf(exchange.route.file_path);
     if (path.ends_with(L'\\')) path.pop_back();
     const bool has_depth = exchange.request.has_depth;
-    const std::vector<FolderEntry> found = FindEntries(has_depth ? path + L"\\*.*" : path);
-    if (found.empty()) return std::nullopt;
-
-    std::vector<ListedEntry> listed;
     ShownEntries is_shown(hosts, has_depth ? path + L'\\' : path.substr(0, path.rfind(L'\\') + 1));
-    for (const FolderEntry& entry : found) {
-        const bool is_itself = !has_depth || entry.name == L".";
-        if (!is_shown(entry)) {
-            if (!has_depth) return HttpStatus::kForbidden;
-            continue;
+    std::optional<std::string> address;  // Known from the first entry.
+    bool is_hidden = false;
+    AnswerBody answer;
+    answer.Write(MultistatusStart());
+    const HRESULT found = VisitFolderEntries(has_depth ? path + L"\\*.*" : path, [&](const FolderEntry& entry) {
+        if (!address) {
+            address = AddressOf(exchange);
+            if (!address->ends_with('/') && (has_depth || entry.is_folder())) *address += '/';
         }
-        listed.push_back(ToListedEntry(entry, is_itself ? "" : EncodeAsUtf8(entry.name)));
-    }
-    std::string address = AddressOf(exchange);
-    if (!address.ends_with('/') && (has_depth || found.front().is_folder())) address += '/';
-    BeginDocument(exchange.response, "text/xml");
-    exchange.response.AddRawHeader("Content-Location", address);
-    exchange.response.WriteBody(FormatMultistatus(address, listed));
+        if (!is_shown(entry)) {
+            is_hidden = is_hidden || !has_depth;
+            return;
+        }
+        const bool is_itself = !has_depth || entry.name == L".";
+        answer.Write(FormatMultistatusEntry(*address, ToListedEntry(entry, is_itself ? "" : EncodeAsUtf8(entry.name))));
+    });
+    if (FAILED(found)) return std::nullopt;
+    if (is_hidden) return HttpStatus::kForbidden;
+    answer.Write(MultistatusEnd());
+    answer.SendWith(exchange.response);
+    AddDocumentHeaders(exchange.response, "text/xml");
+    exchange.response.AddRawHeader("Content-Location", *address);
     return HttpStatus::kMultiStatus;
 }
 

@@ -111,7 +111,10 @@ bool CKivHttpConnection::Serve(const ComPtr<CKivSocket>& socket, RequestHead req
     exchange.body.Drain();
     if (exchange.body.broke_off()) exchange.response.CloseConnection();
     // What was done with a body that couldn't be read whole is not the client's answer.
-    if (exchange.body.refused() && !exchange.response.headers_sent()) {
+    if (exchange.body.too_large() && !exchange.response.headers_sent()) {
+        exchange.response.DropOutput();
+        status = HttpStatus::kEntityTooLarge;
+    } else if (exchange.body.refused() && !exchange.response.headers_sent()) {
         exchange.response.DropOutput();
         exchange.response.AddRawHeader("Retry-After", kBusyRetrySeconds);
         status = HttpStatus::kServiceUnavailable;

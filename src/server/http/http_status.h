@@ -20,6 +20,7 @@ enum class HttpStatus : int {
     kConflict = 409,
     kLengthRequired = 411,
     kPreconditionFailed = 412,
+    kEntityTooLarge = 413,
     kRangeNotSatisfiable = 416,
     kHostNotFound = 418,
     kLocked = 423,

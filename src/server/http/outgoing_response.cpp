@@ -1,6 +1,7 @@
 #include "server/http/outgoing_response.h"
 
 #include "platform/status.h"
+#include "storage/files/safe_file.h"
 
 namespace tavrix {
 
@@ -14,6 +15,26 @@ OutgoingResponse::OutgoingResponse(std::string head, std::unique_ptr<ByteFile> b
     if (offset != 0 || body_->memory()) body_->Seek(offset);
     AppendBlock();
     read_file_ = kind == Body::kFile && !body_;
+}
+
+size_t OutgoingResponse::memory_size() const {
+    const auto memory = body_ ? body_->memory() : std::nullopt;
+    return memory ? memory->size() : 0;
+}
+
+void OutgoingResponse::MoveBodyToDisk() {
+    const auto memory = body_ ? body_->memory() : std::nullopt;
+    if (!memory || block_sent_ != 0) return;
+    const size_t in_block = block_.size() - unsent_head_;
+    std::unique_ptr<CKivSafeFile> file = CKivSafeFile::CreateTemporary();
+    if (!file) return;
+    try {
+        file->Write(memory->first(body_end_).last(unsent_body_ - in_block));
+        file->Seek(0);
+    } catch (const StatusError&) {
+        return;  // A full disk leaves it where it was.
+    }
+    body_ = std::move(file);
 }
 
 ByteSpan OutgoingResponse::NextBytes() {

@@ -25,6 +25,12 @@ public:
     bool has_read_file() const { return read_file_; }
     // Of the head and the body together.
     uint64_t unsent() const { return unsent_head_ + unsent_body_; }
+    // What a body in memory holds of it, whatever part of it is sent; 0 for a file.
+    size_t memory_size() const;
+
+    // Moves what a body in memory has beyond the first block to a temporary file, so that it holds no memory while it
+    // waits for its reader. Only before anything is sent. Where no file can be made, it stays in memory.
+    void MoveBodyToDisk();
 
     // What to write next; valid until Advance. Empty when all is written, or when the file has failed or shrunk.
     ByteSpan NextBytes();

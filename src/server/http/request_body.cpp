@@ -1,11 +1,27 @@
 #include "server/http/request_body.h"
 
+#include "core/test_setting.h"
 #include "server/net/stall_limit.h"
 
 namespace tavrix {
 namespace {
 
 constexpr size_t kBlockSize = 4096;
+
+const size_t most_in_memory = TestSetting("TAVRIX_TEST_BODY_MEMORY_KB", 0) * size_t{1024};
+std::atomic<size_t> in_memory = 0;
+
+size_t MostInMemory() {
+    return most_in_memory != 0 ? most_in_memory : RequestBody::kMostInMemory;
+}
+
+bool TakeMemory(size_t bytes) {
+    size_t taken = in_memory;
+    do {
+        if (taken + bytes > MostInMemory()) return false;
+    } while (!in_memory.compare_exchange_weak(taken, taken + bytes));
+    return true;
+}
 
 }  // namespace
 
@@ -20,6 +36,7 @@ bool BodyWaits::TryEnter() {
 
 RequestBody::~RequestBody() {
     if (waiting_) waits_->Leave();
+    in_memory -= in_memory_;
 }
 
 size_t RequestBody::Read(std::span<uint8_t> buffer) {
@@ -83,13 +100,34 @@ std::chrono::milliseconds RequestBody::AllowedWait() {
     return std::min(left, StallLimit());
 }
 
+// The memory is taken as the bytes come, not as the client announces them, so that a client can hold only as much as
+// it has sent.
 std::string RequestBody::ReadUpTo(size_t limit) {
     std::string bytes;
     std::array<uint8_t, kBlockSize> block;
-    while (const size_t count = Read(std::span(block).first(std::min(kBlockSize, limit - bytes.size())))) {
+    for (;;) {
+        const size_t wanted = std::min({kBlockSize, limit - bytes.size(), unread_});
+        if (wanted == 0 || !Hold(wanted)) break;
+        const size_t count = Read(std::span(block).first(wanted));
+        GiveBack(wanted - count);
+        if (count == 0) break;
         bytes += AsText({block.data(), count});
     }
     return bytes;
+}
+
+bool RequestBody::Hold(size_t bytes) {
+    if (!TakeMemory(bytes)) {
+        (in_memory_ + bytes > MostInMemory() ? too_large_ : refused_) = true;
+        return false;
+    }
+    in_memory_ += bytes;
+    return true;
+}
+
+void RequestBody::GiveBack(size_t bytes) {
+    in_memory -= bytes;
+    in_memory_ -= bytes;
 }
 
 void RequestBody::Drain() {

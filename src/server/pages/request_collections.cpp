@@ -9,13 +9,20 @@
 namespace tavrix {
 namespace {
 
+// What a field of a form may take in memory besides its bytes: its entry, its object, its texts in wide characters.
+// A field of its own name takes about 40 pointers' worth.
+constexpr size_t kFieldMemory = 64 * sizeof(void*);
+
 ComPtr<CKivRequestDictionary> MakeStringLists(std::string_view raw_text = {}) {
     return MakeObject<CKivRequestDictionary>(CKivStringList::SharedEmpty(), Widen(raw_text));
 }
 
-ComPtr<CKivRequestDictionary> ParseUploads(std::string_view body) {
+// Empty when the fields would take more memory than the request may have.
+ComPtr<CKivRequestDictionary> ParseUploads(std::string_view body, RequestBody& held_for) {
     auto form = MakeObject<CKivRequestDictionary>(CKivUploadList::SharedEmpty());
-    for (const FormPart& part : ParseMultipart(body)) {
+    const std::vector<FormPart> parts = ParseMultipart(body);
+    if (!held_for.Hold(parts.size() * kFieldMemory)) return form;
+    for (const FormPart& part : parts) {
         form->FindOrAdd<CKivUploadList>(Widen(part.name))->Append(Variant(MakeObject<CKivUploadData>(part)));
     }
     return form;
@@ -48,7 +55,11 @@ ComPtr<CKivRequestDictionary> ReadForm(HttpExchange& exchange) {
     }
     const std::string body = exchange.body.ReadUpTo(length);
     if (body.size() < length) return MakeStringLists();
-    return is_multipart ? ParseUploads(body) : ParseUrlEncoded(body);
+    if (is_multipart) return ParseUploads(body, exchange.body);
+    // Before the fields are cut out: their places alone may take many times the body.
+    const size_t most_fields = std::ranges::count(body, '&') + 1;
+    if (!exchange.body.Hold(most_fields * kFieldMemory)) return MakeStringLists();
+    return ParseUrlEncoded(body);
 }
 
 ComPtr<CKivRequestDictionary> ParseCookies(std::string_view header) {

@@ -17,13 +17,13 @@ std::wstring NameOf(const WIN32_FIND_DATAW& data) {
 
 template <typename Char, typename FindData>
 HRESULT Find(HANDLE(WINAPI* first)(const Char*, FindData*), BOOL(WINAPI* next)(HANDLE, FindData*), const Char* pattern,
-             std::vector<FolderEntry>* entries) {
+             const std::function<void(const FolderEntry&)>& visit) {
     FindData data;
     const UniqueFindHandle search(first(pattern, &data));
     if (!search) return LastErrorStatus();
     do {
-        entries->push_back({NameOf(data), data.dwFileAttributes, data.ftCreationTime, data.ftLastAccessTime,
-                            data.ftLastWriteTime, uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow});
+        visit({NameOf(data), data.dwFileAttributes, data.ftCreationTime, data.ftLastAccessTime, data.ftLastWriteTime,
+               uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow});
     } while (next(search.get(), &data));
     return StatusOf(GetLastError() == ERROR_NO_MORE_FILES);
 }
@@ -36,8 +36,12 @@ DWORD AttributesOf(const std::wstring& path) {
 
 HRESULT FindFolderEntries(const std::wstring& pattern, std::vector<FolderEntry>* entries) {
     entries->clear();
-    return IsWindows9x() ? Find(FindFirstFileA, FindNextFileA, Narrow(pattern).c_str(), entries)
-                         : Find(FindFirstFileW, FindNextFileW, pattern.c_str(), entries);
+    return VisitFolderEntries(pattern, [&](const FolderEntry& entry) { entries->push_back(entry); });
+}
+
+HRESULT VisitFolderEntries(const std::wstring& pattern, const std::function<void(const FolderEntry&)>& visit) {
+    return IsWindows9x() ? Find(FindFirstFileA, FindNextFileA, Narrow(pattern).c_str(), visit)
+                         : Find(FindFirstFileW, FindNextFileW, pattern.c_str(), visit);
 }
 
 bool ExistsOnDisk(const std::wstring& path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct FolderEntry {
 // The entries that a path matches, whose last segment may hold wildcards; "." and ".." are among them. A success gives
 // at least one.
 HRESULT FindFolderEntries(const std::wstring& pattern, std::vector<FolderEntry>* entries);
+
+// The same, one entry at a time as the platform finds them, so that a folder of any size takes the memory of one. A
+// failure may come after some entries.
+HRESULT VisitFolderEntries(const std::wstring& pattern, const std::function<void(const FolderEntry&)>& visit);
 
 bool ExistsOnDisk(const std::wstring& path);
 bool IsFolderOnDisk(const std::wstring& path);

@@ -1,6 +1,7 @@
 #include "storage/files/safe_file.h"
 
 #include "platform/file_path.h"
+#include "platform/temp_file.h"
 #include "platform/windows_family.h"
 #include "storage/files/file_time.h"
 
@@ -21,6 +22,12 @@ std::unique_ptr<CKivSafeFile> CKivSafeFile::OpenForReading(const std::wstring& p
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
     }
+    return std::make_unique<CKivSafeFile>(std::move(handle));
+}
+
+std::unique_ptr<CKivSafeFile> CKivSafeFile::CreateTemporary() {
+    UniqueHandle handle;
+    if (FAILED(CreateTemporaryFile(GENERIC_READ | GENERIC_WRITE, 0, nullptr, 0, &handle))) return nullptr;
     return std::make_unique<CKivSafeFile>(std::move(handle));
 }
 

@@ -11,6 +11,9 @@ public:
     // For reading, while others may read and write. Null when the path names no file that can be opened, with the
     // thread's last error saying why.
     static std::unique_ptr<CKivSafeFile> OpenForReading(const std::wstring& path);
+    // A new file for reading and writing, of this process alone, that vanishes when it is closed. Null when none can be
+    // made.
+    static std::unique_ptr<CKivSafeFile> CreateTemporary();
 
     explicit CKivSafeFile(UniqueHandle handle) : handle_(std::move(handle)) {}
 
