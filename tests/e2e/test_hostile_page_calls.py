@@ -127,6 +127,12 @@ SEQUENCES = {
          'Application("c") = "v": Application.Contents.RemoveAll %>ok'],
         "ok",
     ),
+    "server kept in the application": (
+        ['<% Set Application("srv") = Server %>',
+         '<% On Error Resume Next: Application("srv").Execute "plain.asp": Response.Write Err.Description & "|": '
+         'Err.Clear: Application("srv").Transfer "plain.asp" %><%= Err.Description %>'],
+        "The request has ended.|The request has ended.",
+    ),
     "huge values": (
         ['<% Session("big") = String(8388608, "x"): Application("big") = Session("big") %>',
          '<%= Len(Session("big")) + Len(Application("big")) %>'],

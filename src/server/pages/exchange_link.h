@@ -26,6 +26,13 @@ public:
         return *exchange;
     }
 
+    // Null for a link made for no request; throws DispatchError when its request has ended.
+    HttpExchange* FindUnlessEnded() const {
+        HttpExchange* exchange = Find();
+        if (!exchange && serial_ != 0) throw DispatchError(kEndedText);
+        return exchange;
+    }
+
 private:
     uint64_t serial_ = 0;
 };

@@ -54,10 +54,12 @@ std::string CKivHttpContext::UrlEncode(const std::string& text) const {
     return EncodeUrlText(text);
 }
 
+// A context kept past its request neither runs a file into another page's answer nor ends that page.
 // The file is run or shown as its own folder has it, whichever folder the calling page is in.
 void CKivHttpContext::Execute(const VARIANT& path) {
-    const HttpExchange* exchange = link_.Find();
-    if (IsMissing(path) || !exchange || response_->has_ended()) return;
+    if (IsMissing(path)) return;
+    const HttpExchange* exchange = link_.FindUnlessEnded();
+    if (!exchange || response_->has_ended()) return;
     const std::optional<std::string> file = ResolveScriptPath(VariantToAnsiString(path));
     if (!file) throw DispatchError(kExecuteFailed);
     switch (UseOfNamedFile(*file, *exchange->route.site, *exchange->hosts)) {
