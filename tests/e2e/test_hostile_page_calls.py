@@ -21,9 +21,10 @@ CONTENT_TYPE = f"multipart/form-data; boundary={BOUNDARY}"
 QUERY = "?a=1&a=2&b=x"
 
 DICTIONARY = "Item Count Key Exists Items Keys _NewEnum"
+CONTENTS = "Item Key Count _NewEnum Remove RemoveAll Items Keys ArrayMode Add Exists Sort Load Save Join Split"
 COOKIE = "Item Count Key Keys Items HasKeys Domain Expires Path Secure _NewEnum"
 
-# The object, the expression that reaches it, and the members to call. Members that end the page (Response.End,
+# The object, the expression that reaches it, the members to call, and the member that empties a collection. Members that end the page (Response.End,
 # Redirect and MapToFile, Server.Transfer) have cases of their own below.
 OBJECTS = {
     "Request": (
@@ -36,7 +37,7 @@ OBJECTS = {
     "Cookie": ('Request.Cookies("d")', COOKIE),
     "ServerVariables": ("Request.ServerVariables", DICTIONARY),
     "ClientCertificate": ("Request.ClientCertificate", DICTIONARY),
-    "Upload": ('Request.Form("file")', "Item Count FileName Size ContentType"),
+    "Upload": ('Request.Form("file")', "Item Count Items _NewEnum FileName Size ContentType"),
     "UploadPart": ('Request.Form("file").Item(1)', "Item FileName Size ContentType"),
     "Response": (
         "Response",
@@ -47,26 +48,26 @@ OBJECTS = {
     "ResponseCookie": ('Response.Cookies("w")', COOKIE),
     "Server": (
         "Server",
-        "Application CreateObject Execute GetLastError HtmlEncode MapPath Request Response Tavrix UrlEncode",
+        "Application CreateObject Execute GetLastError HtmlEncode MapPath Request Response Tavrix UrlEncode ScriptTimeout",
     ),
     "Session": ("Session", "Item Contents StaticObjects LastAccessTime SessionID SessionKey Timeout Reset _NewEnum Abandon"),
-    "SessionContents": ("Session.Contents", "Item Contents _NewEnum"),
+    "SessionContents": ("Session.Contents", CONTENTS, "RemoveAll"),
     "Application": ("Application", "Item Contents ApplicationID Lock Unlock _NewEnum"),
-    "ApplicationContents": ("Application.Contents", "Item Contents _NewEnum"),
+    "ApplicationContents": ("Application.Contents", CONTENTS, "RemoveAll"),
 }
 
 
-def js_walk(expression, members):
+def js_walk(expression, members, reset):
     names = ", ".join(f'"{name}"' for name in members)
     return js_page(
         f"function print(text) {{}}\nvar target = {expression};\n{JS_VALUES}\nvar fillers = [{', '.join(FILLERS)}];\n"
-        f'{JS_WALKER}\nwalk([{names}], "");\nResponse.Write("alive");\n'
+        f'{JS_WALKER}\nwalk([{names}], "{reset}");\nResponse.Write("alive");\n'
     )
 
 
-def vbs_walk(expression, members):
+def vbs_walk(expression, members, reset):
     members = [name for name in members if not name.startswith("_")]
-    subs = "\n".join(vbs_member(index, name, "") for index, name in enumerate(members))
+    subs = "\n".join(vbs_member(index, name, reset) for index, name in enumerate(members))
     calls = "\n".join(f"Walk{index}" for index in range(len(members)))
     return f'<%\nDim target\nSet target = {expression}\n{VBS_VALUES}\n{calls}\nResponse.Write "alive"\n{subs}\n%>'
 
@@ -93,8 +94,8 @@ def post(site, path, cookie="c=1; d=k1=v1&k2=v2"):
 @pytest.mark.parametrize("language", ["js", "vbs"])
 @pytest.mark.parametrize("name", OBJECTS)
 def test_hostile_calls_leave_the_server_answering(site, name, language):
-    expression, members = OBJECTS[name]
-    source = (js_walk if language == "js" else vbs_walk)(expression, members.split())
+    expression, members, *reset = OBJECTS[name]
+    source = (js_walk if language == "js" else vbs_walk)(expression, members.split(), "".join(reset))
     body = post(site, site.add_page(source))
     assert body.endswith("alive"), body[-2000:]
     assert answers_at_once(site)
