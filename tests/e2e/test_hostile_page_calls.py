@@ -104,7 +104,13 @@ def test_hostile_calls_leave_the_server_answering(site, name, language):
 # Pages asked for in turn in one session, and what the last one writes. A page that fails may answer anything, but the
 # server must go on.
 SEQUENCES = {
-    "lock without unlock": (['<% Application.Lock %>', '<% Application.Lock %>ok<% Application.Unlock %>'], "ok"),
+    "lock without unlock": (
+        ['<% Application.Lock %>', '<% Application.Lock: Err.Raise 5 %>', js_page("Application.Lock(); throw 1;"),
+         '<% Application.Lock: Response.End %>', '<% Application.Lock: Server.Transfer "plain.asp" %>',
+         '<% Application.Lock: Response.Redirect "/" %>', '<% Application.Lock: Server.Execute "plain.asp" %>',
+         '<% Application.Lock %>ok<% Application.Unlock %>'],
+        "ok",
+    ),
     "lock twice, unlock thrice": (
         ['<% On Error Resume Next: Application.Lock: Application.Lock: Application.Unlock: Application.Unlock: '
          'Application.Unlock %>', '<% Application.Lock %>ok<% Application.Unlock %>'],
@@ -126,6 +132,16 @@ SEQUENCES = {
          'Set Application("c") = Response.Cookies("w") %>',
          '<% On Error Resume Next: x = Application("r")("a"): y = Application("q").Count: '
          'Application("c") = "v": Application.Contents.RemoveAll %>ok'],
+        "ok",
+    ),
+    "script values of an ended page": (
+        [js_page('Session("f") = function () { return Request.Form.Count; }; Session("o") = {a: [1, 2]}; '
+                 'Application("f") = Session("f"); Application("o") = Session("o"); Session("s") = Session;'),
+         js_page('var got = [];\nfunction attempt(f) { try { got.push(f()); } catch (e) { got.push("error"); } }\n'
+                 'attempt(function () { return Session("f")(); }); attempt(function () { return Session("o").a[1]; });\n'
+                 'attempt(function () { return Application("f")(); }); attempt(function () { return Application("o").a; });\n'
+                 'attempt(function () { return Session("s")("s")("s").Contents.Count; });\n'
+                 'Application.Contents.RemoveAll(); Session.Contents.RemoveAll(); Response.Write("ok");')],
         "ok",
     ),
     "server kept in the application": (
