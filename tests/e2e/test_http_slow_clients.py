@@ -410,8 +410,11 @@ def test_stalled_downloads_leave_the_sender_and_the_workers_to_everybody_else(ap
         for clients in sites.both:
             assert max(clients.answer_time() for _ in range(5)) < 1
             assert clients.download_time() < 2
-        assert sites.plain.value('Tavrix("server").Workers - Tavrix("server").idleWorkers') == "1"
-        assert sites.plain.value('Tavrix("secure").Workers - Tavrix("secure").idleWorkers') == "0"
+        # A worker keeps a TLS connection a moment for its next request, and the page that asks is the one busy on
+        # the plain server.
+        for server, busy in (("server", "1"), ("secure", "0")):
+            question = f'Tavrix("{server}").Workers - Tavrix("{server}").idleWorkers'
+            wait_until(lambda: sites.plain.value(question) == busy, "the workers to be free", timeout=2)
         memory, _ = usage(sites.site)
         # Each holds a block of its file, and a TLS one a few more and its session.
         assert memory < 256 * 1024
