@@ -179,6 +179,11 @@ STREAM = (
     "WriteVariant Attach CopyTo CopyFrom setEOS EOS Handle lastModify Position Size Type Close"
 )
 
+RECORDSET = (
+    "Value Move MoveFirst MoveLast MoveNext MovePrevious Load Save AddNew Update BOF EOF AbsolutePosition ResultCount "
+    "RecordCount FirstPosition Fields NextRecordset"
+)
+
 # The class, how a script gets one, and the members to call, and the member that empties a collection. Members that
 # wait or end the process by design (Sleep, Lock) are left out, and so is the serial port, which would open the
 # machine's own.
@@ -256,14 +261,9 @@ CLASSES = {
     ),
     "Recordset": (
         on_database('Execute("select * from t")'),
-        "Value Move MoveFirst MoveLast MoveNext MovePrevious Load Save AddNew Update BOF EOF AbsolutePosition "
-        "ResultCount RecordCount FirstPosition Fields NextRecordset ReadTimes ReadBytes WriteTimes WriteBytes ExecTime",
+        RECORDSET + " ReadTimes ReadBytes WriteTimes WriteBytes ExecTime",
     ),
-    "NewRecordset": (
-        create("Recordset"),
-        "Value Move MoveFirst MoveLast MoveNext MovePrevious Load Save AddNew Update BOF EOF AbsolutePosition "
-        "ResultCount RecordCount FirstPosition Fields NextRecordset",
-    ),
+    "NewRecordset": (create("Recordset"), RECORDSET),
     "Fields": (
         on_database('Execute("select a, b from t").Fields'),
         "Item Count _NewEnum Items",
