@@ -68,7 +68,6 @@ bool BodySender::Send(const ComPtr<CKivSocket>& connection, OutgoingResponse res
         channel->has_tls() ? response.unsent() <= kWrittenByWorker : !response.has_body() || response.has_read_file();
     auto job = std::make_shared<SendJob>(*this, connection, std::move(response), keep_alive);
     if (IsWindows9x()) return SendHere(*connection, job->response) && keep_alive;
-    if (!small) KeepWithinMemory(*job);
     if (small) {
         const ByteSpan bytes = NextBytes(*job, *channel);
         const auto count = bytes.empty() ? std::nullopt : channel->SendAtOnce(bytes);
@@ -77,6 +76,8 @@ bool BodySender::Send(const ComPtr<CKivSocket>& connection, OutgoingResponse res
             return false;
         }
         if (Advance(*job, *count)) return keep_alive;
+    } else {
+        KeepWithinMemory(*job);
     }
     SendNext(std::move(job));
     return false;

@@ -17,13 +17,17 @@ OutgoingResponse::OutgoingResponse(std::string head, std::unique_ptr<ByteFile> b
     read_file_ = kind == Body::kFile && !body_;
 }
 
+std::optional<ByteSpan> OutgoingResponse::BodyMemory() const {
+    return body_ ? body_->memory() : std::nullopt;
+}
+
 size_t OutgoingResponse::memory_size() const {
-    const auto memory = body_ ? body_->memory() : std::nullopt;
+    const auto memory = BodyMemory();
     return memory ? memory->size() : 0;
 }
 
 void OutgoingResponse::MoveBodyToDisk() {
-    const auto memory = body_ ? body_->memory() : std::nullopt;
+    const auto memory = BodyMemory();
     if (!memory || block_sent_ != 0) return;
     const size_t in_block = block_.size() - unsent_head_;
     std::unique_ptr<CKivSafeFile> file = CKivSafeFile::CreateTemporary();

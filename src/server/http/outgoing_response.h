@@ -39,6 +39,8 @@ public:
     size_t Advance(size_t count);
 
 private:
+    // What the body holds in memory, if it is there.
+    std::optional<ByteSpan> BodyMemory() const;
     void AppendBlock();
 
     std::string block_;
