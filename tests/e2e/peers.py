@@ -60,6 +60,12 @@ def read_to_end(connection):
     return data
 
 
+def send_until_closed(connection, data):
+    """Sends what the other side reads before it closes: it may refuse the rest."""
+    with contextlib.suppress(BrokenPipeError, ConnectionResetError):
+        connection.sendall(data)
+
+
 def listen():
     """A listening socket and its port."""
     listener = socket.create_server(("127.0.0.1", 0))

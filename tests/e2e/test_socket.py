@@ -5,7 +5,7 @@ import subprocess
 
 from components import write_job
 from harness import DEADLINE, free_port, port_is_open, wait_until
-from peers import Certificate, accept, connect, listen, read_to_end
+from peers import Certificate, accept, connect, listen, read_to_end, send_until_closed
 
 SOCKET = 'var s = new ActiveXObject("Tavrix.Socket"), text = Tavrix.Encoding;\n'
 
@@ -53,11 +53,11 @@ def test_a_line_beyond_the_longest_is_refused_without_waiting_for_its_end(app):
     """)
     with listener:
         with accept(listener) as peer:
-            peer.sendall(b"x" * longest + b"\r\n" + b"y" * (longest + 1))
+            send_until_closed(peer, b"x" * longest + b"\r\n" + b"y" * (longest + 1))
             # The rest of the line never comes.
             assert read_to_end(peer) == b""
         with accept(listener) as peer:
-            peer.sendall(b"z" * (2 * longest))
+            send_until_closed(peer, b"z" * (2 * longest))
             assert read_to_end(peer) == b""
     refused = f"The line is longer than {longest} bytes."
     assert client.wait().lines == [str(longest), refused, "-1", refused, "-1"]
