@@ -69,6 +69,14 @@ class Sites:
         self.tls = Clients(self.site, self.tls_port, context)
         self.both = (self.plain, self.tls)
 
+    def wait_for_free_workers(self, servers=("server", "secure")):
+        """Waits a moment for every worker to be free but the one of the page that asks, on the plain server. A worker
+        keeps a connection a moment for its next request, so a count of one instant may still hold it."""
+        for server in servers:
+            busy = "1" if server == "server" else "0"
+            question = f'Tavrix("{server}").Workers - Tavrix("{server}").idleWorkers'
+            wait_until(lambda: self.plain.value(question) == busy, "the workers to be free", timeout=2)
+
 
 class Clients:
     """Opens connections to one of the servers."""
@@ -368,7 +376,7 @@ def test_clients_that_read_no_answer_to_small_files_hold_no_worker_and_go_at_the
             client.sendall(ask * UNREAD)
         wait_until(lambda: sites.plain.value('Tavrix("server").DownloadWorkers') == str(len(deaf)), "the deaf clients")
         assert max(sites.plain.answer_time() for _ in range(5)) < 1
-        assert sites.plain.value('Tavrix("server").Workers - Tavrix("server").idleWorkers') == "1"
+        sites.wait_for_free_workers(("server",))
         start = time.monotonic()
         wait_until(lambda: sites.plain.value('Tavrix("server").DownloadWorkers') == "0", "the end of the deaf clients")
         assert time.monotonic() - start < 5 + 3
@@ -410,11 +418,7 @@ def test_stalled_downloads_leave_the_sender_and_the_workers_to_everybody_else(ap
         for clients in sites.both:
             assert max(clients.answer_time() for _ in range(5)) < 1
             assert clients.download_time() < 2
-        # A worker keeps a TLS connection a moment for its next request, and the page that asks is the one busy on
-        # the plain server.
-        for server, busy in (("server", "1"), ("secure", "0")):
-            question = f'Tavrix("{server}").Workers - Tavrix("{server}").idleWorkers'
-            wait_until(lambda: sites.plain.value(question) == busy, "the workers to be free", timeout=2)
+        sites.wait_for_free_workers()
         memory, _ = usage(sites.site)
         # Each holds a block of its file, and a TLS one a few more and its session.
         assert memory < 256 * 1024
@@ -622,8 +626,7 @@ def test_clients_that_pipeline_small_answers_and_read_none_hold_no_worker_plain_
         for clients in sites.both:
             assert max(clients.answer_time() for _ in range(5)) < 1
             assert max(clients.answer_time("/small.asp", b"p" * 2000) for _ in range(5)) < 1
-        assert sites.plain.value('Tavrix("server").Workers - Tavrix("server").idleWorkers') == "1"
-        assert sites.plain.value('Tavrix("secure").Workers - Tavrix("secure").idleWorkers') == "0"
+        sites.wait_for_free_workers()
 
         for clients in sites.both:
             with clients.open(receive_buffer=4096) as late:
