@@ -78,6 +78,7 @@ Function Text(bytes)
     Next
 End Function
 data = Request.BinaryRead(Request.TotalBytes)
+If TypeName(data) <> "Byte()" Then Response.End
 crlf = ChrB(13) & ChrB(10)
 boundary = LeftB(data, InStrB(data, crlf) - 1)
 start = 1
