@@ -144,7 +144,7 @@ function encode(v) {
 }
 function decode(text) {
     var bare = text.replace(/"(\\.|[^"\\])*"|true|false|null|-?\d+(\.\d+)?([eE][+-]?\d+)?/g, "0");
-    if (!/^[\[\]{}:,0\s]*$/.test(bare)) throw new Error(1, "Not JSON: " + text);
+    if (/[^\[\]{}:,0\s]/.test(bare)) throw new Error(1, "Not JSON at " + RegExp.index + ": " + RegExp.lastMatch);
     return eval("(" + text + ")");
 }
 var name = decodeURIComponent(Request.QueryString("name"));
@@ -201,7 +201,7 @@ def test_json_written_in_script(site):
         '{"name":"Zo\\u00eb \\"\\n","none":null,"seen":"2024-02-29T13:05Z","sizes":[-2,1.5,10,9,null]}\n'
         "6 5 2024-02-29T13:05Z\n"
         "ceabd\n"
-        "1 Not JSON: {bad}\n"
+        "1 Not JSON at 1: b\n"
         "5025 URIError"
     )
     site.write("json_vbs.asp", JSON_VBS)
