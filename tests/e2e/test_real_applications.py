@@ -154,7 +154,7 @@ Response.Write(text + "\n" + back.name.length + " " + back.sizes.length + " " + 
 var rows = decode('[{"n":"a","k":1},{"n":"b","k":1},{"n":"c","k":0},{"n":"d","k":2},{"n":"e","k":0}]');
 rows.sort(function (x, y) { return x.k - y.k; });
 for (var i = 0; i < rows.length; i++) Response.Write(rows[i].n);
-Response.Write("\n");
+Response.Write(" " + ["bea", "Cy", "al"].sort(function (x, y) { return x.localeCompare(y); }) + "\n");
 try { decode("{bad}"); } catch (e) { Response.Write((e.number & 0xFFFF) + " " + e.description + "\n"); }
 try { decodeURIComponent(Request.QueryString("bad")); } catch (e) { Response.Write((e.number & 0xFFFF) + " " + e.name); }
 %>"""
@@ -200,7 +200,7 @@ def test_json_written_in_script(site):
     assert site.request("/json.asp?name=Zo%25C3%25AB%2520%2522%250A&bad=%25E0%25A4").text == (
         '{"name":"Zo\\u00eb \\"\\n","none":null,"seen":"2024-02-29T13:05Z","sizes":[-2,1.5,10,9,null]}\n'
         "6 5 2024-02-29T13:05Z\n"
-        "ceabd\n"
+        "ceabd al,bea,Cy\n"
         "1 Not JSON at 1: b\n"
         "5025 URIError"
     )
