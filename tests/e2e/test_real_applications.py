@@ -319,3 +319,14 @@ def test_errors_handled_as_windows_code_handles_them(site):
         "32811 Element not found;449 Argument not optional;b 0;80040201 Orders No such order;"
         "<font face=\"Arial\" size=2><p>Orders '80040202'\r\n<p>Order &lt;7&gt; is closed\r\n<p>\\web\\errors.asp, line 18</font>"
     ), answer.text
+
+
+def test_a_console_script_asks_the_management_service(app):
+    script = r"""
+        var service = GetObject("winmgmts:\\\\.\\root\\cimv2"), names = [];
+        for (var e = new Enumerator(service.ExecQuery("select Caption from Win32_OperatingSystem")); !e.atEnd(); e.moveNext())
+            names.push(typeof e.item().Caption);
+        print(names.join());
+        try { GetObject("nonexistent:x"); } catch (error) { print((error.number >>> 0).toString(16)); }
+    """
+    assert app.js(script).lines == ["string", "800401e4"]
