@@ -8,7 +8,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from components import write_component
+from components import write_component, write_job
 from harness import DEADLINE, HERE, ROOT, windows_path
 from web import Site
 
@@ -287,6 +287,47 @@ def test_recursion_without_end_fails_on_every_thread_that_runs_scripts(app):
         var all = [deeper, called, sorted, converted];
         for (var i in all) try { all[i](); } catch (e) { print(e.number + " " + e.message); }
     """).lines == ["-2146828260 Out of stack space"] * 4
+
+
+# Arrays that hold themselves, and values nested deeply at run time: converting one to text fails as "Out of stack
+# space", and dropping one frees it.
+NESTED = """
+    function holding() { var a = [1]; a.push(a); return a; }
+    function nested(wrap) { var a = []; for (var i = 0; i < 100000; i++) a = wrap(a); return a; }
+    function array(a) { return [a]; }
+    var cases = {
+        join: function () { holding().join(); },
+        toString: function () { holding().toString(); },
+        toLocaleString: function () { holding().toLocaleString(); },
+        String: function () { String(holding()); },
+        nested: function () { nested(array) + ""; },
+        dropped: function () {
+            nested(array);
+            nested(function (o) { return {o: o}; });
+            nested(function (f) { return function () { return f; }; });
+        }
+    };
+    function all() {
+        var out = [];
+        for (var name in cases) try { cases[name](); out.push(name + " freed"); } catch (e) { out.push(name + " " + e.number); }
+        return out;
+    }
+"""
+NESTED_ANSWERS = [f"{name} -2146828260" for name in ("join", "toString", "toLocaleString", "String", "nested")] + [
+    "dropped freed"]
+
+
+def test_values_that_hold_themselves_or_nest_deeply_fail_to_convert_and_are_freed_on_every_thread(app):
+    write_job(app, "print(all().join('\\r\\n'));", code=NESTED)
+    assert app.js(NESTED + """
+        print(all().join("\\r\\n"));
+        var jobs = new ActiveXObject("Tavrix.JobServer");
+        jobs.Create("job.wsc");
+        jobs.Add(1);
+        jobs.Close();
+    """).lines == NESTED_ANSWERS * 2
+    page = Site(app).start().js(NESTED + "Response.Write(all().join('\\n'));")
+    assert (page.status, page.text.split("\n")) == (200, NESTED_ANSWERS)
 
 
 def rss(process):
