@@ -289,8 +289,8 @@ def test_recursion_without_end_fails_on_every_thread_that_runs_scripts(app):
     """).lines == ["-2146828260 Out of stack space"] * 4
 
 
-# Arrays that hold themselves, and values nested deeply at run time: converting one to text fails as "Out of stack
-# space", and dropping one frees it.
+# Arrays that hold themselves, and values nested deeply at run time: converting one to text, or looking through a
+# chain of prototypes too long for the stack, fails as "Out of stack space", and dropping one frees it.
 NESTED = """
     function holding() { var a = [1]; a.push(a); return a; }
     function nested(wrap) { var a = []; for (var i = 0; i < 100000; i++) a = wrap(a); return a; }
@@ -301,6 +301,7 @@ NESTED = """
         toLocaleString: function () { holding().toLocaleString(); },
         String: function () { String(holding()); },
         nested: function () { nested(array) + ""; },
+        prototypes: function () { nested(function (o) { function F() {} F.prototype = o; return new F(); }).missing; },
         dropped: function () {
             nested(array);
             nested(function (o) { return {o: o}; });
@@ -313,7 +314,7 @@ NESTED = """
         return out;
     }
 """
-NESTED_ANSWERS = [f"{name} -2146828260" for name in ("join", "toString", "toLocaleString", "String", "nested")] + [
+NESTED_ANSWERS = [f"{name} -2146828260" for name in ("join", "toString", "toLocaleString", "String", "nested", "prototypes")] + [
     "dropped freed"]
 
 
