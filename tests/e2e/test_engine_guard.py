@@ -310,12 +310,14 @@ NESTED = """
     };
     function all() {
         var out = [];
-        for (var name in cases) try { cases[name](); out.push(name + " freed"); } catch (e) { out.push(name + " " + e.number); }
+        for (var name in cases) {
+            try { cases[name](); out.push(name + " freed"); } catch (e) { out.push(name + " " + e.number); }
+        }
         return out;
     }
 """
-NESTED_ANSWERS = [f"{name} -2146828260" for name in ("join", "toString", "toLocaleString", "String", "nested", "prototypes")] + [
-    "dropped freed"]
+FAILING = ("join", "toString", "toLocaleString", "String", "nested", "prototypes")
+NESTED_ANSWERS = [f"{name} -2146828260" for name in FAILING] + ["dropped freed"]
 
 
 def test_values_that_hold_themselves_or_nest_deeply_fail_to_convert_and_are_freed_on_every_thread(app):
@@ -329,6 +331,35 @@ def test_values_that_hold_themselves_or_nest_deeply_fail_to_convert_and_are_free
     """).lines == NESTED_ANSWERS * 2
     page = Site(app).start().js(NESTED + "Response.Write(all().join('\\n'));")
     assert (page.status, page.text.split("\n")) == (200, NESTED_ANSWERS)
+
+
+# A list of instances long enough that freeing each inside the one before would overflow the stack.
+LINKED = """
+    Dim ended : ended = 0
+    Class Link
+        Public nextLink
+        Sub Class_Terminate : ended = ended + 1 : End Sub
+    End Class
+    Function Dropped()
+        Dim head, last, i
+        Set head = New Link : Set last = head
+        For i = 1 To 100000 : Set last.nextLink = New Link : Set last = last.nextLink : Next
+        Set last = Nothing : Set head = Nothing
+        Dropped = ended
+    End Function
+"""
+
+
+def test_instances_linked_deeply_are_freed_on_every_thread(app):
+    job = LINKED + "Sub OnAccept(job, shared) : Print Dropped() : End Sub"
+    write_component(app, "job.wsc", '<method name="OnAccept"/>', job, "vbs")
+    assert app.vbs(LINKED + """
+        Print Dropped()
+        Set jobs = CreateObject("Tavrix.JobServer")
+        jobs.Create "job.wsc" : jobs.Add 1 : jobs.Close
+    """).lines == ["100001"] * 2
+    page = Site(app).start().page("<%" + LINKED + "Response.Write Dropped() %>")
+    assert (page.status, page.text) == (200, "100001")
 
 
 def rss(process):
