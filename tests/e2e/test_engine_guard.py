@@ -333,7 +333,8 @@ def test_values_that_hold_themselves_or_nest_deeply_fail_to_convert_and_are_free
     assert (page.status, page.text.split("\n")) == (200, NESTED_ANSWERS)
 
 
-# A list of instances long enough that freeing each inside the one before would overflow the stack.
+# A list of instances long enough that freeing each inside the one before would overflow the stack; the main script
+# drops such a list of dictionaries too.
 LINKED = """
     Dim ended : ended = 0
     Class Link
@@ -350,14 +351,18 @@ LINKED = """
 """
 
 
-def test_instances_linked_deeply_are_freed_on_every_thread(app):
+def test_instances_and_dictionaries_linked_deeply_are_freed_on_every_thread(app):
     job = LINKED + "Sub OnAccept(job, shared) : Print Dropped() : End Sub"
     write_component(app, "job.wsc", '<method name="OnAccept"/>', job, "vbs")
     assert app.vbs(LINKED + """
         Print Dropped()
         Set jobs = CreateObject("Tavrix.JobServer")
         jobs.Create "job.wsc" : jobs.Add 1 : jobs.Close
-    """).lines == ["100001"] * 2
+        Set head = CreateObject("Scripting.Dictionary") : Set last = head
+        For i = 1 To 20000 : last.Add "next", CreateObject("Scripting.Dictionary") : Set last = last("next") : Next
+        Set last = Nothing : Set head = Nothing
+        Print "dictionaries freed"
+    """).lines == ["100001"] * 2 + ["dictionaries freed"]
     page = Site(app).start().page("<%" + LINKED + "Response.Write Dropped() %>")
     assert (page.status, page.text) == (200, "100001")
 
