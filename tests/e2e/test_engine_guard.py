@@ -284,9 +284,11 @@ def test_recursion_without_end_fails_on_every_thread_that_runs_scripts(app):
         function called() { called.call(); }
         function sorted() { [2, 1].sort(sorted); }
         function converted() { return { toString: converted } + ""; }
-        var all = [deeper, called, sorted, converted];
+        // A function of another function that eval calls.
+        var evaluated = (function () { function inner() { eval("inner()"); } return inner; })();
+        var all = [deeper, called, sorted, converted, evaluated];
         for (var i in all) try { all[i](); } catch (e) { print(e.number + " " + e.message); }
-    """).lines == ["-2146828260 Out of stack space"] * 4
+    """).lines == ["-2146828260 Out of stack space"] * 5
 
 
 # Arrays that hold themselves, and values nested deeply at run time: converting one to text, or looking through a
