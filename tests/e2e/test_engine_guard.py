@@ -369,6 +369,19 @@ def test_instances_and_dictionaries_linked_deeply_are_freed_on_every_thread(app)
     assert (page.status, page.text) == (200, "100001")
 
 
+def test_arrays_nested_too_deeply_to_copy_fail_and_are_freed(app):
+    # Each pass copies the array whole, and copying goes as deep as the array.
+    assert app.vbs("""
+        On Error Resume Next
+        a = Array(1)
+        Do : a = Array(a) : Loop Until Err.Number <> 0
+        Print Err.Number & " " & Err.Description
+        Err.Clear
+        Print IsArray(a(0)(0)) & " " & Err.Number
+        a = Empty
+    """).lines == ["28 Out of stack space", "True 0"]
+
+
 def rss(process):
     status = Path(f"/proc/{process.id}/status").read_text()
     return int(re.search(r"RssAnon:\s+(\d+)", status)[1])
