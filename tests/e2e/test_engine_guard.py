@@ -8,7 +8,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from components import write_component
+from components import write_component, write_job
 from harness import DEADLINE, HERE, ROOT, windows_path
 from web import Site
 
@@ -284,9 +284,102 @@ def test_recursion_without_end_fails_on_every_thread_that_runs_scripts(app):
         function called() { called.call(); }
         function sorted() { [2, 1].sort(sorted); }
         function converted() { return { toString: converted } + ""; }
-        var all = [deeper, called, sorted, converted];
+        // A function of another function that eval calls.
+        var evaluated = (function () { function inner() { eval("inner()"); } return inner; })();
+        var all = [deeper, called, sorted, converted, evaluated];
         for (var i in all) try { all[i](); } catch (e) { print(e.number + " " + e.message); }
-    """).lines == ["-2146828260 Out of stack space"] * 4
+    """).lines == ["-2146828260 Out of stack space"] * 5
+
+
+# Arrays that hold themselves, and values nested deeply at run time: converting one to text, or looking through a
+# chain of prototypes too long for the stack, fails as "Out of stack space", and dropping one frees it.
+NESTED = """
+    function holding() { var a = [1]; a.push(a); return a; }
+    function nested(wrap) { var a = []; for (var i = 0; i < 100000; i++) a = wrap(a); return a; }
+    function array(a) { return [a]; }
+    var cases = {
+        join: function () { holding().join(); },
+        toString: function () { holding().toString(); },
+        toLocaleString: function () { holding().toLocaleString(); },
+        String: function () { String(holding()); },
+        nested: function () { nested(array) + ""; },
+        prototypes: function () { nested(function (o) { function F() {} F.prototype = o; return new F(); }).missing; },
+        dropped: function () {
+            nested(array);
+            nested(function (o) { return {o: o}; });
+            nested(function (f) { return function () { return f; }; });
+        }
+    };
+    function all() {
+        var out = [];
+        for (var name in cases) {
+            try { cases[name](); out.push(name + " freed"); } catch (e) { out.push(name + " " + e.number); }
+        }
+        return out;
+    }
+"""
+FAILING = ("join", "toString", "toLocaleString", "String", "nested", "prototypes")
+NESTED_ANSWERS = [f"{name} -2146828260" for name in FAILING] + ["dropped freed"]
+
+
+def test_values_that_hold_themselves_or_nest_deeply_fail_to_convert_and_are_freed_on_every_thread(app):
+    write_job(app, "print(all().join('\\r\\n'));", code=NESTED)
+    assert app.js(NESTED + """
+        print(all().join("\\r\\n"));
+        var jobs = new ActiveXObject("Tavrix.JobServer");
+        jobs.Create("job.wsc");
+        jobs.Add(1);
+        jobs.Close();
+    """).lines == NESTED_ANSWERS * 2
+    page = Site(app).start().js(NESTED + "Response.Write(all().join('\\n'));")
+    assert (page.status, page.text.split("\n")) == (200, NESTED_ANSWERS)
+
+
+# A list of instances long enough that freeing each inside the one before would overflow the stack; the main script
+# drops such a list of dictionaries too.
+LINKED = """
+    Dim ended : ended = 0
+    Class Link
+        Public nextLink
+        Sub Class_Terminate : ended = ended + 1 : End Sub
+    End Class
+    Function Dropped()
+        Dim head, last, i
+        Set head = New Link : Set last = head
+        For i = 1 To 100000 : Set last.nextLink = New Link : Set last = last.nextLink : Next
+        Set last = Nothing : Set head = Nothing
+        Dropped = ended
+    End Function
+"""
+
+
+def test_instances_and_dictionaries_linked_deeply_are_freed_on_every_thread(app):
+    job = LINKED + "Sub OnAccept(job, shared) : Print Dropped() : End Sub"
+    write_component(app, "job.wsc", '<method name="OnAccept"/>', job, "vbs")
+    assert app.vbs(LINKED + """
+        Print Dropped()
+        Set jobs = CreateObject("Tavrix.JobServer")
+        jobs.Create "job.wsc" : jobs.Add 1 : jobs.Close
+        Set head = CreateObject("Scripting.Dictionary") : Set last = head
+        For i = 1 To 20000 : last.Add "next", CreateObject("Scripting.Dictionary") : Set last = last("next") : Next
+        Set last = Nothing : Set head = Nothing
+        Print "dictionaries freed"
+    """).lines == ["100001"] * 2 + ["dictionaries freed"]
+    page = Site(app).start().page("<%" + LINKED + "Response.Write Dropped() %>")
+    assert (page.status, page.text) == (200, "100001")
+
+
+def test_arrays_nested_too_deeply_to_copy_fail_and_are_freed(app):
+    # Each pass copies the array whole, and copying goes as deep as the array.
+    assert app.vbs("""
+        On Error Resume Next
+        a = Array(1)
+        Do : a = Array(a) : Loop Until Err.Number <> 0
+        Print Err.Number & " " & Err.Description
+        Err.Clear
+        Print IsArray(a(0)(0)) & " " & Err.Number
+        a = Empty
+    """).lines == ["28 Out of stack space", "True 0"]
 
 
 def rss(process):
