@@ -119,6 +119,7 @@ bool CKivHttpConnection::Serve(const ComPtr<CKivSocket>& socket, RequestHead req
         exchange.response.AddRawHeader("Retry-After", kBusyRetrySeconds);
         status = HttpStatus::kServiceUnavailable;
     }
+    exchange.body.Release();
     return SendResponse(exchange, status);
 }
 

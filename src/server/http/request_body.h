@@ -36,7 +36,7 @@ private:
 //
 // What readers take whole into memory, all requests of the process together, is at most kMostInMemory: a body that
 // would pass it breaks off there, so that uploads can't make the process run short of memory. A request holds what
-// it took until it ends.
+// it took until it has been handled.
 //
 // A worker waits for the rest only with a place of BodyWaits, and only while the body keeps coming: each part within
 // the stall limit, and all that it waits for at kMinTransferRate at least, after a first stall limit of grace.
@@ -68,6 +68,9 @@ public:
     // Takes memory for what a reader makes of the body, counted as the body's own bytes. False, and the body counts as
     // refused or too large, when there is not that much left.
     bool Hold(size_t bytes);
+    // Gives back all that was taken, once what the readers made of the body is gone: before the answer goes out, so
+    // that a client that has its answer finds the memory free again.
+    void Release() { GiveBack(in_memory_); }
 
     // Takes what has come of the rest without waiting for more. A body that isn't all there then has broken off, so
     // that a request that doesn't read its body isn't kept waiting for it.
