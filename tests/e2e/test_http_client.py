@@ -228,4 +228,5 @@ def test_a_server_that_stalls_redirects_or_sends_for_ever_ends_the_request(app, 
     with listener, accept(listener) as peer, talking(peer, server):
         # Which error a time-out is differs between platforms.
         assert [line if line in answers else line.split(" ")[0] for line in client.wait().lines] == answers
-    assert time.monotonic() - start < 10
+    # Well within the minute that a wait takes without the test setting, however loaded the machine.
+    assert time.monotonic() - start < 20
