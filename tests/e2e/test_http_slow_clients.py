@@ -456,6 +456,28 @@ def test_a_slow_reader_gets_every_byte_and_a_fast_one_again_streams(app):
         assert received.split(b"\r\n\r\n", 1)[1] == expected
 
 
+def test_heads_of_many_small_lines_take_little_memory_and_too_many_lines_get_400(app):
+    """Each header line kept costs far more than its few bytes, so heads within 64 KB that stop halfway could take a
+    megabyte each."""
+    sites = Sites(app, stall_limit=120)
+    lines = "GET /a.txt HTTP/1.1\r\nHost: x\r\n" + "a:b\r\n" * 999
+    memory, _ = usage(sites.site)
+    with contextlib.ExitStack() as stack:
+        refused = []
+        for clients in sites.both:
+            for _ in range(CLIENTS // 2):
+                waiting = stack.enter_context(clients.open())
+                waiting.sendall((lines + "X: " + "x" * 60_000).encode())
+                refused.append(stack.enter_context(clients.open()))
+                send_in_background(refused[-1], (lines + "a:b\r\n" * 12_000).encode())
+        assert {answer_or_end(client) for client in refused} == {"HTTP/1.1 400 Bad Request"}
+        for clients in sites.both:
+            assert clients.answer_time() < 1
+        # Each waiting head holds its 64 KB, its lines and a TLS session.
+        grown, _ = usage(sites.site)
+        assert grown - memory < CLIENTS * 256, grown - memory
+
+
 def half_client_hello():
     """The first half of what a TLS client sends first."""
     outgoing = ssl.MemoryBIO()
