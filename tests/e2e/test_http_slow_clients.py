@@ -533,6 +533,20 @@ def test_silent_connections_half_handshakes_and_idle_tls_clients_leave_room_for_
         assert clients.ask(clients.context.wrap_socket(silent[0])) == b"main"
 
 
+def test_clients_that_ask_to_renegotiate_are_refused(app):
+    """Each renegotiation would cost the server a handshake, and a client could ask for one after another."""
+    sites = Sites(app)
+    command = ["openssl", "s_client", "-tls1_2", "-CAfile", sites.certificate.file, f"127.0.0.1:{sites.tls_port}"]
+    renegotiating = [
+        subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        for _ in range(CLIENTS)
+    ]
+    for client in renegotiating:
+        _, errors = client.communicate(b"R\n" * 50, timeout=60)
+        assert errors.count(b"RENEGOTIATING") == 1 and b"no renegotiation" in errors, errors[-300:]
+    assert sites.tls.answer_time() < 1
+
+
 def written_until_stalled(clients, server="server"):
     """Whether the server wrote next to nothing in half a second: its clients have all the platform holds for them."""
     before = int(clients.value(f'Tavrix("{server}").totalBytes'))
