@@ -63,11 +63,11 @@ ListedEntry ToListedEntry(const FolderEntry& entry, std::string link) {
             .accessed = ToListedTime(entry.last_accessed)};
 }
 
-// Empty when the pattern matches nothing.
-std::vector<FolderEntry> FindEntries(const std::wstring& pattern) {
-    std::vector<FolderEntry> entries;
-    if (FAILED(FindFolderEntries(pattern, &entries))) entries.clear();
-    return entries;
+// What an entry of a listing takes in memory until the page is written: its place among the others, which may be
+// twice its size, its texts, and its line in the page and again in the output.
+size_t ListedMemory(const ListedEntry& entry) {
+    constexpr size_t kLineMemory = 64;
+    return 2 * sizeof(ListedEntry) + 3 * (entry.name.size() + entry.link.size()) + kLineMemory;
 }
 
 // Whether an entry of the folder at `folder` on disk is shown. The events files are asked about only when one may be
@@ -113,12 +113,18 @@ Outcome ListFolder(HttpExchange& exchange, const CKivDictionary& hosts) {
     if (!IsFolderOnDisk(folder)) return std::nullopt;
     if (!route.site->enable_browse) return HttpStatus::kForbidden;
 
+    // A folder of many entries takes memory for each, which is counted as the request's body would be, so that
+    // listings of large folders at once can't make the process run short of it.
     std::vector<ListedEntry> listed;
     ShownEntries is_shown(hosts, folder);
-    for (const FolderEntry& entry : FindEntries(folder + L"*.*")) {
-        if (!is_shown(entry) || entry.name == L".") continue;
-        listed.push_back(ToListedEntry(entry, EncodeUrlText(Narrow(entry.name))));
-    }
+    bool is_held = true;
+    VisitFolderEntries(folder + L"*.*", [&](const FolderEntry& entry) {
+        if (!is_held || !is_shown(entry) || entry.name == L".") return;
+        ListedEntry shown = ToListedEntry(entry, EncodeUrlText(Narrow(entry.name)));
+        is_held = exchange.body.HoldForAnswer(ListedMemory(shown));
+        if (is_held) listed.push_back(std::move(shown));
+    });
+    if (!is_held) return HttpStatus::kServiceUnavailable;
     exchange.response.BeginOutput();
     AddDocumentHeaders(exchange.response, "text/html");
     exchange.response.SetContentEncoding("gzip");

@@ -68,6 +68,9 @@ public:
     // Takes memory for what a reader makes of the body, counted as the body's own bytes. False, and the body counts as
     // refused or too large, when there is not that much left.
     bool Hold(size_t bytes);
+    // The same for what the answer takes while it is made. A failure counts as a refusal, whatever the size, since
+    // the request is not too large.
+    bool HoldForAnswer(size_t bytes);
 
     // Takes what has come of the rest without waiting for more. A body that isn't all there then has broken off, so
     // that a request that doesn't read its body isn't kept waiting for it.
@@ -77,6 +80,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     size_t ReadReceived(std::span<uint8_t> buffer);
+    bool Take(size_t bytes);
     void GiveBack(size_t bytes);
     // Whether the connection's buffer has something again. Waits, unless `wait` is false.
     bool Refill(TcpChannel& channel, bool wait);
