@@ -31,7 +31,7 @@ FORM = "application/x-www-form-urlencoded"
 # For pages that the test asks again and again, each time as a new client.
 WITHOUT_SESSION = "<%@ EnableSessionState=False %>"
 SETUP = """
-var dav = host.AddFolder("dav", "store"); dav.EnableWrite = true;
+var dav = host.AddFolder("dav", "store"); dav.EnableWrite = dav.EnableBrowse = true;
 server.MaxWorkers = %(workers)d;
 var secure = Tavrix.CreateObject("Tavrix.HttpServer");
 secure.AttachHost("", host);
@@ -476,6 +476,26 @@ def test_heads_of_many_small_lines_take_little_memory_and_too_many_lines_get_400
         # Each waiting head holds its 64 KB, its lines and a TLS session.
         grown, _ = usage(sites.site)
         assert grown - memory < CLIENTS * 256, grown - memory
+
+
+def test_descriptions_of_a_large_folder_asked_at_once_leave_the_workers_to_everybody_else(app):
+    """Each takes its worker a while, and workers are added only so fast: beyond as many at once as there are
+    processors, a listing or a PROPFIND with a depth is refused at once."""
+    sites = Sites(app)
+    wide = app.path / "store/wide"
+    wide.mkdir()
+    for number in range(20_000):
+        (wide / f"entry{number:06d}.txt").touch()
+    asks = [b"GET /dav/wide/ HTTP/1.1\r\nHost: x\r\n\r\n", b"PROPFIND /dav/wide/ HTTP/1.1\r\nHost: x\r\nDepth: 1\r\n\r\n"]
+    with contextlib.ExitStack() as stack:
+        asking = [stack.enter_context(clients.open()) for _ in range(CLIENTS // 3) for clients in sites.both]
+        for number, client in enumerate(asking):
+            client.sendall(asks[number % 2])
+        for clients in sites.both:
+            assert clients.answer_time() < 2
+        answers = [response(client) for client in asking]
+    assert {answer.status for answer in answers} == {200, 207, 503}
+    assert {answer.getheader("Retry-After") for answer in answers if answer.status == 503} == {"5"}
 
 
 def half_client_hello():

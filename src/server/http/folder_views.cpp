@@ -1,5 +1,7 @@
 #include "server/http/folder_views.h"
 
+#include "platform/processor_gate.h"
+
 #include "server/http/events_files.h"
 #include "server/http/folder_documents.h"
 #include "server/http/url_text.h"
@@ -63,6 +65,40 @@ ListedEntry ToListedEntry(const FolderEntry& entry, std::string link) {
             .accessed = ToListedTime(entry.last_accessed)};
 }
 
+// Describing a large folder keeps a worker and much of a processor for a while, and workers are added to the pool only
+// so fast: many descriptions asked at once would keep every other request waiting for one. Beyond as many at once as
+// there are processors, a description is refused at once, for the client to try again.
+class DescriptionPlace : NonCopyable {
+public:
+    static constexpr std::string_view kRetrySeconds = "5";
+
+    DescriptionPlace() : is_held_(TryEnter()) {}
+    ~DescriptionPlace() {
+        if (is_held_) --being_made;
+    }
+
+    bool is_held() const { return is_held_; }
+
+    // 503 with a time to try again.
+    static HttpStatus Refuse(ResponseWriter& response) {
+        response.AddRawHeader("Retry-After", kRetrySeconds);
+        return HttpStatus::kServiceUnavailable;
+    }
+
+private:
+    static bool TryEnter() {
+        const size_t most = std::max<size_t>(2 * ProcessorGate::ForProcess().width(), 2);
+        size_t made = being_made;
+        do {
+            if (made >= most) return false;
+        } while (!being_made.compare_exchange_weak(made, made + 1));
+        return true;
+    }
+
+    static inline std::atomic<size_t> being_made = 0;
+    const bool is_held_;
+};
+
 // What an entry of a listing takes in memory until the page is written: its place among the others, which may be
 // twice its size, its texts, and its line in the page and again in the output.
 size_t ListedMemory(const ListedEntry& entry) {
@@ -112,6 +148,8 @@ Outcome ListFolder(HttpExchange& exchange, const CKivDictionary& hosts) {
     const std::wstring folder = DiskPathOf(route.file_path);
     if (!IsFolderOnDisk(folder)) return std::nullopt;
     if (!route.site->enable_browse) return HttpStatus::kForbidden;
+    const DescriptionPlace place;
+    if (!place.is_held()) return DescriptionPlace::Refuse(exchange.response);
 
     // A folder of many entries takes memory for each, which is counted as the request's body would be, so that
     // listings of large folders at once can't make the process run short of it.
@@ -138,6 +176,9 @@ Outcome DescribeResource(HttpExchange& exchange, const CKivDictionary& hosts) {
     std::wstring path = DiskPathOf(exchange.route.file_path);
     if (path.ends_with(L'\\')) path.pop_back();
     const bool has_depth = exchange.request.has_depth;
+    // One entry is soon described.
+    std::optional<DescriptionPlace> place;
+    if (has_depth && !place.emplace().is_held()) return DescriptionPlace::Refuse(exchange.response);
     ShownEntries is_shown(hosts, has_depth ? path + L'\\' : path.substr(0, path.rfind(L'\\') + 1));
     std::optional<std::string> address;  // Known from the first entry.
     bool is_hidden = false;
