@@ -66,15 +66,26 @@ ListedEntry ToListedEntry(const FolderEntry& entry, std::string link) {
 }
 
 // Describing a large folder keeps a worker and much of a processor for a while, and workers are added to the pool only
-// so fast: many descriptions asked at once would keep every other request waiting for one. Beyond as many at once as
-// there are processors, a description is refused at once, for the client to try again.
+// so fast: many descriptions asked at once would keep every other request waiting for one. So a description needs one
+// of as many places in the process as there are processors, and one of the places of its server's workers that may be
+// kept a while; without them it is refused at once, for the client to try again.
 class DescriptionPlace : NonCopyable {
 public:
     static constexpr std::string_view kRetrySeconds = "5";
 
-    DescriptionPlace() : is_held_(TryEnter()) {}
+    // Without `server_places` only the process's count.
+    explicit DescriptionPlace(BodyWaits* server_places) : server_places_(server_places) {
+        if (!TakeProcessPlace()) return;
+        if (server_places_ && !server_places_->TryEnter()) {
+            --being_made;
+            return;
+        }
+        is_held_ = true;
+    }
     ~DescriptionPlace() {
-        if (is_held_) --being_made;
+        if (!is_held_) return;
+        --being_made;
+        if (server_places_) server_places_->Leave();
     }
 
     bool is_held() const { return is_held_; }
@@ -86,7 +97,7 @@ public:
     }
 
 private:
-    static bool TryEnter() {
+    static bool TakeProcessPlace() {
         const size_t most = std::max<size_t>(2 * ProcessorGate::ForProcess().width(), 2);
         size_t made = being_made;
         do {
@@ -96,7 +107,8 @@ private:
     }
 
     static inline std::atomic<size_t> being_made = 0;
-    const bool is_held_;
+    BodyWaits* const server_places_;
+    bool is_held_ = false;
 };
 
 // What an entry of a listing takes in memory until the page is written: its place among the others, which may be
@@ -148,7 +160,7 @@ Outcome ListFolder(HttpExchange& exchange, const CKivDictionary& hosts) {
     const std::wstring folder = DiskPathOf(route.file_path);
     if (!IsFolderOnDisk(folder)) return std::nullopt;
     if (!route.site->enable_browse) return HttpStatus::kForbidden;
-    const DescriptionPlace place;
+    const DescriptionPlace place(exchange.worker.body_waits);
     if (!place.is_held()) return DescriptionPlace::Refuse(exchange.response);
 
     // A folder of many entries takes memory for each, which is counted as the request's body would be, so that
@@ -178,7 +190,8 @@ Outcome DescribeResource(HttpExchange& exchange, const CKivDictionary& hosts) {
     const bool has_depth = exchange.request.has_depth;
     // One entry is soon described.
     std::optional<DescriptionPlace> place;
-    if (has_depth && !place.emplace().is_held()) return DescriptionPlace::Refuse(exchange.response);
+    if (has_depth && !place.emplace(exchange.worker.body_waits).is_held())
+        return DescriptionPlace::Refuse(exchange.response);
     ShownEntries is_shown(hosts, has_depth ? path + L'\\' : path.substr(0, path.rfind(L'\\') + 1));
     std::optional<std::string> address;  // Known from the first entry.
     bool is_hidden = false;

@@ -15,9 +15,9 @@ struct ReceivedBody {
     size_t length = 0;
 };
 
-// The places of one server's workers that may wait on the network for the rest of a body. A worker that waits holds
-// its place until its request ends, so bodies that trickle in can't take the workers that the other requests need.
-// Any thread.
+// The places of one server's workers that may be kept a while: to wait on the network for the rest of a body, or to
+// describe a folder. A worker that waits holds its place until its request ends, so bodies that trickle in can't take
+// the workers that the other requests need. Any thread.
 class BodyWaits : NonCopyable {
 public:
     // The places are half the server's workers, and at least one.
