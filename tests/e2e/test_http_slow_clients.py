@@ -498,6 +498,36 @@ def test_descriptions_of_a_large_folder_asked_at_once_leave_the_workers_to_every
     assert {answer.getheader("Retry-After") for answer in answers if answer.status == 503} == {"5"}
 
 
+def test_heads_that_stop_halfway_share_the_room_of_bodies_and_beyond_it_get_503(app):
+    """Each holds its 64 KB and its lines while it waits, and a server may have thousands of connections."""
+    sites = Sites(app, stall_limit=60)
+    memory, _ = usage(sites.site)
+    head = b"GET /a.txt HTTP/1.1\r\nHost: x\r\n" + b"a:b\r\n" * 999 + b"X: " + b"x" * 60_000
+    # Without the tickets that come after a TLS 1.3 handshake, a connection has something to read only once it is
+    # answered.
+    sites.tls.context.maximum_version = ssl.TLSVersion.TLSv1_2
+    with contextlib.ExitStack() as stack:
+        halves = []
+        for clients in sites.both:
+            for _ in range(500):
+                halves.append(stack.enter_context(clients.open()))
+                halves[-1].sendall(head)
+        for clients in sites.both:
+            assert clients.answer_time() < 1
+        grown, _ = usage(sites.site)
+        time.sleep(0.5)
+        readable = select.poll()
+        for client in halves:
+            readable.register(client, select.POLLIN)
+        answered = {descriptor for descriptor, _ in readable.poll(0)}
+        refused = [client for client in halves if client.fileno() in answered]
+        assert 0 < len(refused) < len(halves)
+        for client in refused:
+            answer = response(client)
+            assert (answer.status, answer.getheader("Retry-After")) == (503, "5")
+    assert grown - memory < 2 * 64 * 1024 + len(halves) * 32, grown - memory
+
+
 def half_client_hello():
     """The first half of what a TLS client sends first."""
     outgoing = ssl.MemoryBIO()

@@ -67,6 +67,13 @@ LONG CKivHttpConnection::RunJob(const Variant& job) {
     if (!awaits_body) {
         const Reading reading = ReadHead(*channel, request.parser);
         if (reading == Reading::kPartial) {
+            // Without room the head is refused, and its client may try again when others have gone.
+            request.head_room = {};
+            request.head_room = pending.ReserveBody(request.parser.memory());
+            if (!request.head_room) {
+                if (was_pending) pending.Forget(*socket);
+                return Refuse(socket, request.parser.TakeHead().method, HttpStatus::kServiceUnavailable);
+            }
             pending.Keep(socket, std::move(request));
             return true;
         }
@@ -128,6 +135,7 @@ bool CKivHttpConnection::Refuse(const ComPtr<CKivSocket>& socket, HttpMethod met
     request.method = method;
     request.version = "HTTP/1.0";
     HttpExchange exchange(worker_, *socket, std::move(request));
+    if (status == HttpStatus::kServiceUnavailable) exchange.response.AddRawHeader("Retry-After", kBusyRetrySeconds);
     return SendResponse(exchange, status);
 }
 

@@ -85,6 +85,9 @@ public:
 
     RequestHead TakeHead() { return std::move(head_); }
 
+    // About what the parser holds in memory of a head that has not all come.
+    size_t memory() const { return line_.capacity() + size_ + head_.fields.capacity() * sizeof(HeaderField); }
+
 private:
     void AddLine(std::string_view line);
     State ReadRequestLine(std::string_view line);
