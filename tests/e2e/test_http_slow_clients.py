@@ -319,12 +319,23 @@ def test_a_page_waits_for_a_body_at_a_sound_rate_and_refuses_one_when_its_worker
         answer = response(refused)
         assert (answer.status, answer.getheader("Retry-After"), answer.getheader("Connection")) == (503, "5", "Close")
         assert not (app.path / "store/stored").exists()
+        # A copy and a description of a folder may keep a worker a while too, and take the same places; a move doesn't.
+        (app.path / "store/copied").write_text("c")
+        for method, headers in (("COPY", {"Destination": "/dav/copy"}), ("PROPFIND", {"Depth": "1"})):
+            with sites.plain.open() as refused:
+                refused.sendall(f"{method} /dav/copied HTTP/1.1\r\nHost: x\r\n".encode())
+                refused.sendall("".join(f"{name}: {value}\r\n" for name, value in headers.items()).encode() + b"\r\n")
+                answer = response(refused)
+                assert (answer.status, answer.getheader("Retry-After")) == (503, "5"), method
+        assert not (app.path / "store/copy").exists()
+        assert sites.plain.request("/dav/copied", "MOVE", Destination="/dav/moved")[0] == 201
         # Faster than the least rate, the body arrives whole in the end, however it is cut.
         for start in range(70_000, 200_000, 1000):
             slow.sendall(bytes(1000))
             time.sleep(0.002)
         answer = response(slow)
         assert (answer.status, answer.read()) == (200, b"read")
+    assert sites.plain.request("/dav/moved", "COPY", Destination="/dav/copy")[0] == 201
 
 
 @pytest.mark.parametrize("tls", [False, True], ids=["plain", "tls"])

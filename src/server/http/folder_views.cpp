@@ -71,30 +71,13 @@ ListedEntry ToListedEntry(const FolderEntry& entry, std::string link) {
 // kept a while; without them it is refused at once, for the client to try again.
 class DescriptionPlace : NonCopyable {
 public:
-    static constexpr std::string_view kRetrySeconds = "5";
-
-    // Without `server_places` only the process's count.
-    explicit DescriptionPlace(BodyWaits* server_places) : server_places_(server_places) {
-        if (!TakeProcessPlace()) return;
-        if (server_places_ && !server_places_->TryEnter()) {
-            --being_made;
-            return;
-        }
-        is_held_ = true;
-    }
+    explicit DescriptionPlace(BodyWaits* server_places)
+        : in_process_(TakeProcessPlace()), in_server_(in_process_ ? server_places : nullptr) {}
     ~DescriptionPlace() {
-        if (!is_held_) return;
-        --being_made;
-        if (server_places_) server_places_->Leave();
+        if (in_process_) --being_made;
     }
 
-    bool is_held() const { return is_held_; }
-
-    // 503 with a time to try again.
-    static HttpStatus Refuse(ResponseWriter& response) {
-        response.AddRawHeader("Retry-After", kRetrySeconds);
-        return HttpStatus::kServiceUnavailable;
-    }
+    bool is_held() const { return in_process_ && in_server_.is_held(); }
 
 private:
     static bool TakeProcessPlace() {
@@ -107,8 +90,8 @@ private:
     }
 
     static inline std::atomic<size_t> being_made = 0;
-    BodyWaits* const server_places_;
-    bool is_held_ = false;
+    const bool in_process_;
+    const BodyWaits::Place in_server_;
 };
 
 // What an entry of a listing takes in memory until the page is written: its place among the others, which may be
@@ -161,7 +144,7 @@ Outcome ListFolder(HttpExchange& exchange, const CKivDictionary& hosts) {
     if (!IsFolderOnDisk(folder)) return std::nullopt;
     if (!route.site->enable_browse) return HttpStatus::kForbidden;
     const DescriptionPlace place(exchange.worker.body_waits);
-    if (!place.is_held()) return DescriptionPlace::Refuse(exchange.response);
+    if (!place.is_held()) return AnswerBusy(exchange.response);
 
     // A folder of many entries takes memory for each, which is counted as the request's body would be, so that
     // listings of large folders at once can't make the process run short of it.
@@ -190,8 +173,7 @@ Outcome DescribeResource(HttpExchange& exchange, const CKivDictionary& hosts) {
     const bool has_depth = exchange.request.has_depth;
     // One entry is soon described.
     std::optional<DescriptionPlace> place;
-    if (has_depth && !place.emplace(exchange.worker.body_waits).is_held())
-        return DescriptionPlace::Refuse(exchange.response);
+    if (has_depth && !place.emplace(exchange.worker.body_waits).is_held()) return AnswerBusy(exchange.response);
     ShownEntries is_shown(hosts, has_depth ? path + L'\\' : path.substr(0, path.rfind(L'\\') + 1));
     std::optional<std::string> address;  // Known from the first entry.
     bool is_hidden = false;

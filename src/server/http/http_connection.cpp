@@ -45,9 +45,6 @@ bool CollectBody(LineBuffer& buffer, PendingRequests& pending, PendingRequests::
     return request.body_received == wanted;
 }
 
-// Seconds after which a client that found no worker free for its body may try again.
-constexpr std::string_view kBusyRetrySeconds = "5";
-
 HttpStatus RefusalOf(State state) {
     return state == State::kLengthRequired ? HttpStatus::kLengthRequired : HttpStatus::kBadRequest;
 }
@@ -123,8 +120,7 @@ bool CKivHttpConnection::Serve(const ComPtr<CKivSocket>& socket, RequestHead req
         status = HttpStatus::kEntityTooLarge;
     } else if (exchange.body.refused() && !exchange.response.headers_sent()) {
         exchange.response.DropOutput();
-        exchange.response.AddRawHeader("Retry-After", kBusyRetrySeconds);
-        status = HttpStatus::kServiceUnavailable;
+        status = AnswerBusy(exchange.response);
     }
     return SendResponse(exchange, status);
 }
@@ -135,7 +131,7 @@ bool CKivHttpConnection::Refuse(const ComPtr<CKivSocket>& socket, HttpMethod met
     request.method = method;
     request.version = "HTTP/1.0";
     HttpExchange exchange(worker_, *socket, std::move(request));
-    if (status == HttpStatus::kServiceUnavailable) exchange.response.AddRawHeader("Retry-After", kBusyRetrySeconds);
+    if (status == HttpStatus::kServiceUnavailable) AnswerBusy(exchange.response);
     return SendResponse(exchange, status);
 }
 

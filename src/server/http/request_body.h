@@ -15,9 +15,9 @@ struct ReceivedBody {
     size_t length = 0;
 };
 
-// The places of one server's workers that may be kept a while: to wait on the network for the rest of a body, or to
-// describe a folder. A worker that waits holds its place until its request ends, so bodies that trickle in can't take
-// the workers that the other requests need. Any thread.
+// The places of one server's workers that may be kept a while: to wait on the network for the rest of a body, to copy
+// a file, or to describe a folder. A worker that waits holds its place until its request ends, so bodies that trickle
+// in can't take the workers that the other requests need. Any thread.
 class BodyWaits : NonCopyable {
 public:
     // The places are half the server's workers, and at least one.
@@ -25,6 +25,22 @@ public:
 
     bool TryEnter();
     void Leave() { --waiting_; }
+
+    // A place while it exists, if one was free; with no places at all, always one.
+    class Place : NonCopyable {
+    public:
+        explicit Place(BodyWaits* waits)
+            : waits_(waits && waits->TryEnter() ? waits : nullptr), held_(!waits || waits_) {}
+        ~Place() {
+            if (waits_) waits_->Leave();
+        }
+
+        bool is_held() const { return held_; }
+
+    private:
+        BodyWaits* const waits_;
+        const bool held_;
+    };
 
 private:
     const std::atomic<LONG>& max_workers_;
