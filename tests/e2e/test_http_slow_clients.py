@@ -335,7 +335,8 @@ def test_a_page_waits_for_a_body_at_a_sound_rate_and_refuses_one_when_its_worker
             time.sleep(0.002)
         answer = response(slow)
         assert (answer.status, answer.read()) == (200, b"read")
-    assert sites.plain.request("/dav/moved", "COPY", Destination="/dav/copy")[0] == 201
+    # The page's worker lets its place go just after the answer.
+    wait_until(lambda: sites.plain.request("/dav/moved", "COPY", Destination="/dav/copy")[0] == 201, "a place", 2)
 
 
 @pytest.mark.parametrize("tls", [False, True], ids=["plain", "tls"])
@@ -522,7 +523,9 @@ def test_heads_that_stop_halfway_share_the_room_of_bodies_and_beyond_it_get_503(
         for clients in sites.both:
             for _ in range(500):
                 halves.append(stack.enter_context(clients.open()))
-                halves[-1].sendall(head)
+                # The server may refuse the head before all of it is sent.
+                with contextlib.suppress(OSError, ssl.SSLError):
+                    halves[-1].sendall(head)
         for clients in sites.both:
             assert clients.answer_time() < 1
         grown, _ = usage(sites.site)

@@ -322,9 +322,15 @@ def test_bodies_read_whole_share_a_bound_on_memory(app):
         assert ask_with_cookies(too_large, 5000)[0] == 413
     with site.connect() as again:
         assert post(again, read, bytes(1_048_576))() == (200, None, b"read")
-        assert ask_with_cookies(again, 1000) == (200, None, b"1000")
         assert post(again, form, b"a&b=2")() == (200, None, b"2")
         assert post(again, form, part * 3 + b"--b--\r\n", content_type="multipart/form-data; boundary=b")()[2] == b"1"
+
+    def cookies_fit():
+        with site.connect() as connection:
+            return ask_with_cookies(connection, 1000) == (200, None, b"1000")
+
+    # A request lets its memory go just after its answer.
+    wait_until(cookies_fit, "room for the cookies", 2)
 
 
 def test_request_and_response_are_streams(site):
