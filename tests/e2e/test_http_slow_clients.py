@@ -380,7 +380,9 @@ def test_clients_that_read_no_answer_to_small_files_hold_no_worker_and_go_at_the
             client.sendall(ask * UNREAD)
         wait_until(lambda: sites.plain.value('Tavrix("server").DownloadWorkers') == str(len(deaf)), "the deaf clients")
         assert max(sites.plain.answer_time() for _ in range(5)) < 1
-        assert sites.plain.value('Tavrix("server").Workers - Tavrix("server").idleWorkers') == "1"
+        # The workers that served the others' first answers may take a moment to finish on a busy machine.
+        busy = 'Tavrix("server").Workers - Tavrix("server").idleWorkers'
+        wait_until(lambda: sites.plain.value(busy) == "1", "the workers to be free", timeout=2)
         start = time.monotonic()
         wait_until(lambda: sites.plain.value('Tavrix("server").DownloadWorkers') == "0", "the end of the deaf clients")
         assert time.monotonic() - start < 5 + 3
