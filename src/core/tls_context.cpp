@@ -90,14 +90,18 @@ void TlsContext::SetSessionTimeout(LONG seconds) {
 
 TlsSession TlsContext::Accept(SOCKET socket) {
     const auto forget = ForgetErrorsOnExit();
-    TlsSession session = NewSession(socket);
+    TlsSession session = NewServerSession(socket);
     if (!session || SSL_accept(session.get()) != 1) return {};
     return session;
 }
 
+// A client that renegotiates again and again would cost a handshake each time, and none has a need to.
 TlsSession TlsContext::NewServerSession(SOCKET socket) {
     TlsSession session = NewSession(socket);
-    if (session) SSL_set_accept_state(session.get());
+    if (!session) return {};
+    SSL_set_accept_state(session.get());
+    SSL_set_options(session.get(), SSL_OP_NO_RENEGOTIATION);
+    SSL_clear_options(session.get(), SSL_OP_ALLOW_CLIENT_RENEGOTIATION);
     return session;
 }
 

@@ -31,7 +31,7 @@ FORM = "application/x-www-form-urlencoded"
 # For pages that the test asks again and again, each time as a new client.
 WITHOUT_SESSION = "<%@ EnableSessionState=False %>"
 SETUP = """
-var dav = host.AddFolder("dav", "store"); dav.EnableWrite = true;
+var dav = host.AddFolder("dav", "store"); dav.EnableWrite = dav.EnableBrowse = true;
 server.MaxWorkers = %(workers)d;
 var secure = Tavrix.CreateObject("Tavrix.HttpServer");
 secure.AttachHost("", host);
@@ -327,12 +327,24 @@ def test_a_page_waits_for_a_body_at_a_sound_rate_and_refuses_one_when_its_worker
         answer = response(refused)
         assert (answer.status, answer.getheader("Retry-After"), answer.getheader("Connection")) == (503, "5", "Close")
         assert not (app.path / "store/stored").exists()
+        # A copy and a description of a folder may keep a worker a while too, and take the same places; a move doesn't.
+        (app.path / "store/copied").write_text("c")
+        for method, headers in (("COPY", {"Destination": "/dav/copy"}), ("PROPFIND", {"Depth": "1"})):
+            with sites.plain.open() as refused:
+                refused.sendall(f"{method} /dav/copied HTTP/1.1\r\nHost: x\r\n".encode())
+                refused.sendall("".join(f"{name}: {value}\r\n" for name, value in headers.items()).encode() + b"\r\n")
+                answer = response(refused)
+                assert (answer.status, answer.getheader("Retry-After")) == (503, "5"), method
+        assert not (app.path / "store/copy").exists()
+        assert sites.plain.request("/dav/copied", "MOVE", Destination="/dav/moved")[0] == 201
         # Faster than the least rate, the body arrives whole in the end, however it is cut.
         for start in range(70_000, 200_000, 1000):
             slow.sendall(bytes(1000))
             time.sleep(0.002)
         answer = response(slow)
         assert (answer.status, answer.read()) == (200, b"read")
+    # The page's worker lets its place go just after the answer.
+    wait_until(lambda: sites.plain.request("/dav/moved", "COPY", Destination="/dav/copy")[0] == 201, "a place", 2)
 
 
 @pytest.mark.parametrize("tls", [False, True], ids=["plain", "tls"])
@@ -460,6 +472,80 @@ def test_a_slow_reader_gets_every_byte_and_a_fast_one_again_streams(app):
         assert received.split(b"\r\n\r\n", 1)[1] == expected
 
 
+def test_heads_of_many_small_lines_take_little_memory_and_too_many_lines_get_400(app):
+    """Each header line kept costs far more than its few bytes, so heads within 64 KB that stop halfway could take a
+    megabyte each."""
+    sites = Sites(app, stall_limit=120)
+    lines = "GET /a.txt HTTP/1.1\r\nHost: x\r\n" + "a:b\r\n" * 999
+    memory, _ = usage(sites.site)
+    with contextlib.ExitStack() as stack:
+        refused = []
+        for clients in sites.both:
+            for _ in range(CLIENTS // 2):
+                waiting = stack.enter_context(clients.open())
+                waiting.sendall((lines + "X: " + "x" * 60_000).encode())
+                refused.append(stack.enter_context(clients.open()))
+                send_in_background(refused[-1], (lines + "a:b\r\n" * 12_000).encode())
+        assert {answer_or_end(client) for client in refused} == {"HTTP/1.1 400 Bad Request"}
+        for clients in sites.both:
+            assert clients.answer_time() < 1
+        # Each waiting head holds its 64 KB, its lines and a TLS session.
+        grown, _ = usage(sites.site)
+        assert grown - memory < CLIENTS * 256, grown - memory
+
+
+def test_descriptions_of_a_large_folder_asked_at_once_leave_the_workers_to_everybody_else(app):
+    """Each takes its worker a while, and workers are added only so fast: beyond as many at once as there are
+    processors, a listing or a PROPFIND with a depth is refused at once."""
+    sites = Sites(app)
+    wide = app.path / "store/wide"
+    wide.mkdir()
+    for number in range(20_000):
+        (wide / f"entry{number:06d}.txt").touch()
+    asks = [b"GET /dav/wide/ HTTP/1.1\r\nHost: x\r\n\r\n", b"PROPFIND /dav/wide/ HTTP/1.1\r\nHost: x\r\nDepth: 1\r\n\r\n"]
+    with contextlib.ExitStack() as stack:
+        asking = [stack.enter_context(clients.open()) for _ in range(CLIENTS // 3) for clients in sites.both]
+        for number, client in enumerate(asking):
+            client.sendall(asks[number % 2])
+        for clients in sites.both:
+            assert clients.answer_time() < 2
+        answers = [response(client) for client in asking]
+    assert {answer.status for answer in answers} == {200, 207, 503}
+    assert {answer.getheader("Retry-After") for answer in answers if answer.status == 503} == {"5"}
+
+
+def test_heads_that_stop_halfway_share_the_room_of_bodies_and_beyond_it_get_503(app):
+    """Each holds its 64 KB and its lines while it waits, and a server may have thousands of connections."""
+    sites = Sites(app, stall_limit=60)
+    memory, _ = usage(sites.site)
+    head = b"GET /a.txt HTTP/1.1\r\nHost: x\r\n" + b"a:b\r\n" * 999 + b"X: " + b"x" * 60_000
+    # Without the tickets that come after a TLS 1.3 handshake, a connection has something to read only once it is
+    # answered.
+    sites.tls.context.maximum_version = ssl.TLSVersion.TLSv1_2
+    with contextlib.ExitStack() as stack:
+        halves = []
+        for clients in sites.both:
+            for _ in range(500):
+                halves.append(stack.enter_context(clients.open()))
+                # The server may refuse the head before all of it is sent.
+                with contextlib.suppress(OSError, ssl.SSLError):
+                    halves[-1].sendall(head)
+        for clients in sites.both:
+            assert clients.answer_time() < 1
+        grown, _ = usage(sites.site)
+        time.sleep(0.5)
+        readable = select.poll()
+        for client in halves:
+            readable.register(client, select.POLLIN)
+        answered = {descriptor for descriptor, _ in readable.poll(0)}
+        refused = [client for client in halves if client.fileno() in answered]
+        assert 0 < len(refused) < len(halves)
+        for client in refused:
+            answer = response(client)
+            assert (answer.status, answer.getheader("Retry-After")) == (503, "5")
+    assert grown - memory < 2 * 64 * 1024 + len(halves) * 32, grown - memory
+
+
 def half_client_hello():
     """The first half of what a TLS client sends first."""
     outgoing = ssl.MemoryBIO()
@@ -513,6 +599,20 @@ def test_silent_connections_half_handshakes_and_idle_tls_clients_leave_room_for_
         # Idle ones wait as long as they like, before their handshakes and after their requests.
         assert clients.ask(idle[0]) == b"main" and clients.ask(idle[-1]) == b"main"
         assert clients.ask(clients.context.wrap_socket(silent[0])) == b"main"
+
+
+def test_clients_that_ask_to_renegotiate_are_refused(app):
+    """Each renegotiation would cost the server a handshake, and a client could ask for one after another."""
+    sites = Sites(app)
+    command = ["openssl", "s_client", "-tls1_2", "-CAfile", sites.certificate.file, f"127.0.0.1:{sites.tls_port}"]
+    renegotiating = [
+        subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        for _ in range(CLIENTS)
+    ]
+    for client in renegotiating:
+        _, errors = client.communicate(b"R\n" * 50, timeout=60)
+        assert errors.count(b"RENEGOTIATING") == 1 and b"no renegotiation" in errors, errors[-300:]
+    assert sites.tls.answer_time() < 1
 
 
 def written_until_stalled(clients, server="server"):

@@ -282,6 +282,7 @@ def test_bodies_read_whole_share_a_bound_on_memory(app):
     )
     read = site.add_page("<% b = Request.BinaryRead(100000000) %>read")
     form = site.add_page("<%= Request.Form.Count %>")
+    cookies = site.add_page("<%= Request.Cookies.Count %>")
 
     def post(connection, path, body, length=None, content_type=FORM):
         head = "POST %s HTTP/1.1\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n"
@@ -289,10 +290,22 @@ def test_bodies_read_whole_share_a_bound_on_memory(app):
         answer = http.client.HTTPResponse(connection)
         return lambda: answer.begin() or (answer.status, answer.getheader("Retry-After"), answer.read())
 
+    def ask_with_cookies(count):
+        names = "; ".join(f"c{number}=1" for number in range(count))
+        with site.connect() as connection:
+            connection.sendall(f"GET {cookies} HTTP/1.1\r\nCookie: {names}\r\n\r\n".encode())
+            answer = http.client.HTTPResponse(connection)
+            answer.begin()
+            return answer.status, answer.getheader("Retry-After"), answer.read()
+
     with site.connect() as held, site.connect() as refused:
         holding = post(held, hold, bytes(1_000_000))
         wait_until(lambda: site.page('<%= Application("held") %>').text == "True", "the first body")
         assert post(refused, read, bytes(70_000), 200_000)()[:2] == (503, "5")
+        # The places of many cookies take memory as a form's fields do. The refused body lets its part go just after
+        # its answer.
+        wait_until(lambda: ask_with_cookies(20) == (200, None, b"20"), "room for a few cookies", 2)
+        assert ask_with_cookies(200)[:2] == (503, "5")
         site.page('<% Application("go") = True %>')
         assert holding() == (200, None, b"held")
     # One byte more than all may have is too much for any one request, and so are fields that would take more than
@@ -306,10 +319,14 @@ def test_bodies_read_whole_share_a_bound_on_memory(app):
     ]:
         with site.connect() as too_large:
             assert post(too_large, path, body, content_type=content_type)()[0] == 413, body[:20]
+    assert ask_with_cookies(5000)[0] == 413
     with site.connect() as again:
         assert post(again, read, bytes(1_048_576))() == (200, None, b"read")
         assert post(again, form, b"a&b=2")() == (200, None, b"2")
         assert post(again, form, part * 3 + b"--b--\r\n", content_type="multipart/form-data; boundary=b")()[2] == b"1"
+
+    # A request lets its memory go just after its answer.
+    wait_until(lambda: ask_with_cookies(1000) == (200, None, b"1000"), "room for the cookies", 2)
 
 
 def test_request_and_response_are_streams(site):

@@ -156,6 +156,32 @@ def test_describing_a_wide_folder_takes_little_memory(site):
     assert peak_kb() - before < 30 * 1024 < len(answer.body) / 1024
 
 
+def test_listings_of_large_folders_share_the_bound_on_memory_of_bodies(app):
+    """Past 1 MB in all, here, the entries of a listing are turned away as uploads are, whatever their folder's size."""
+    setup = 'host.EnableSession = false; host.EnableBrowse = true;'
+    site = Site(app, setup).start(env={"TAVRIX_TEST_BODY_MEMORY_KB": "1024"})
+    for count, name in ((1000, "some"), (10_000, "many")):
+        (app.path / "web" / name).mkdir(parents=True)
+        for i in range(count):
+            (app.path / "web" / name / f"entry{i:06d}.txt").touch()
+    hold = site.add_page(
+        '<% b = Request.BinaryRead(Request.TotalBytes) : Application("held") = True\r\n'
+        'Do While Not Application("go") : Tavrix.Sleep 20 : Loop %>held'
+    )
+    assert site.request("/some/").body.count(b"entry") == 2000
+    with site.connect() as held:
+        held.sendall(b"POST %s HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n" % hold.encode() + bytes(1_000_000))
+        wait_until(lambda: site.page('<%= Application("held") %>').text == "True", "the body")
+        refused = site.request("/some/")
+        assert (refused.status, refused.headers["Retry-After"]) == (503, "5")
+        site.page('<% Application("go") = True %>')
+        assert held.recv(12) == b"HTTP/1.1 200"
+    # The page lets its memory go just after its answer.
+    wait_until(lambda: site.request("/some/").status == 200, "room for the listing", 2)
+    # However much is free, one that alone would take more than all may have.
+    assert site.request("/many/").status == 503
+
+
 # The server has no Overwrite header, copies no folders and ignores the body of MKCOL.
 @pytest.mark.parametrize(
     "group, total, failing",

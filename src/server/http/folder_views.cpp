@@ -1,5 +1,7 @@
 #include "server/http/folder_views.h"
 
+#include "platform/processor_gate.h"
+
 #include "server/http/events_files.h"
 #include "server/http/folder_documents.h"
 #include "server/http/url_text.h"
@@ -63,11 +65,40 @@ ListedEntry ToListedEntry(const FolderEntry& entry, std::string link) {
             .accessed = ToListedTime(entry.last_accessed)};
 }
 
-// Empty when the pattern matches nothing.
-std::vector<FolderEntry> FindEntries(const std::wstring& pattern) {
-    std::vector<FolderEntry> entries;
-    if (FAILED(FindFolderEntries(pattern, &entries))) entries.clear();
-    return entries;
+// Describing a large folder keeps a worker and much of a processor for a while, and workers are added to the pool only
+// so fast: many descriptions asked at once would keep every other request waiting for one. So a description needs one
+// of as many places in the process as there are processors, and one of the places of its server's workers that may be
+// kept a while; without them it is refused at once, for the client to try again.
+class DescriptionPlace : NonCopyable {
+public:
+    explicit DescriptionPlace(BodyWaits* server_places)
+        : in_process_(TakeProcessPlace()), in_server_(in_process_ ? server_places : nullptr) {}
+    ~DescriptionPlace() {
+        if (in_process_) --being_made;
+    }
+
+    bool is_held() const { return in_process_ && in_server_.is_held(); }
+
+private:
+    static bool TakeProcessPlace() {
+        const size_t most = std::max<size_t>(2 * ProcessorGate::ForProcess().width(), 2);
+        size_t made = being_made;
+        do {
+            if (made >= most) return false;
+        } while (!being_made.compare_exchange_weak(made, made + 1));
+        return true;
+    }
+
+    static inline std::atomic<size_t> being_made = 0;
+    const bool in_process_;
+    const BodyWaits::Place in_server_;
+};
+
+// What an entry of a listing takes in memory until the page is written: its place among the others, which may be
+// twice its size, its texts, and its line in the page and again in the output.
+size_t ListedMemory(const ListedEntry& entry) {
+    constexpr size_t kLineMemory = 64;
+    return 2 * sizeof(ListedEntry) + 3 * (entry.name.size() + entry.link.size()) + kLineMemory;
 }
 
 // Whether an entry of the folder at `folder` on disk is shown. The events files are asked about only when one may be
@@ -112,13 +143,21 @@ Outcome ListFolder(HttpExchange& exchange, const CKivDictionary& hosts) {
     const std::wstring folder = DiskPathOf(route.file_path);
     if (!IsFolderOnDisk(folder)) return std::nullopt;
     if (!route.site->enable_browse) return HttpStatus::kForbidden;
+    const DescriptionPlace place(exchange.worker.body_waits);
+    if (!place.is_held()) return AnswerBusy(exchange.response);
 
+    // A folder of many entries takes memory for each, which is counted as the request's body would be, so that
+    // listings of large folders at once can't make the process run short of it.
     std::vector<ListedEntry> listed;
     ShownEntries is_shown(hosts, folder);
-    for (const FolderEntry& entry : FindEntries(folder + L"*.*")) {
-        if (!is_shown(entry) || entry.name == L".") continue;
-        listed.push_back(ToListedEntry(entry, EncodeUrlText(Narrow(entry.name))));
-    }
+    bool is_held = true;
+    VisitFolderEntries(folder + L"*.*", [&](const FolderEntry& entry) {
+        if (!is_held || !is_shown(entry) || entry.name == L".") return;
+        ListedEntry shown = ToListedEntry(entry, EncodeUrlText(Narrow(entry.name)));
+        is_held = exchange.body.HoldForAnswer(ListedMemory(shown));
+        if (is_held) listed.push_back(std::move(shown));
+    });
+    if (!is_held) return HttpStatus::kServiceUnavailable;
     exchange.response.BeginOutput();
     AddDocumentHeaders(exchange.response, "text/html");
     exchange.response.SetContentEncoding("gzip");
@@ -132,6 +171,9 @@ Outcome DescribeResource(HttpExchange& exchange, const CKivDictionary& hosts) {
     std::wstring path = DiskPathOf(exchange.route.file_path);
     if (path.ends_with(L'\\')) path.pop_back();
     const bool has_depth = exchange.request.has_depth;
+    // One entry is soon described.
+    std::optional<DescriptionPlace> place;
+    if (has_depth && !place.emplace(exchange.worker.body_waits).is_held()) return AnswerBusy(exchange.response);
     ShownEntries is_shown(hosts, has_depth ? path + L'\\' : path.substr(0, path.rfind(L'\\') + 1));
     std::optional<std::string> address;  // Known from the first entry.
     bool is_hidden = false;

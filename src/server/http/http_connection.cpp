@@ -45,9 +45,6 @@ bool CollectBody(LineBuffer& buffer, PendingRequests& pending, PendingRequests::
     return request.body_received == wanted;
 }
 
-// Seconds after which a client that found no worker free for its body may try again.
-constexpr std::string_view kBusyRetrySeconds = "5";
-
 HttpStatus RefusalOf(State state) {
     return state == State::kLengthRequired ? HttpStatus::kLengthRequired : HttpStatus::kBadRequest;
 }
@@ -67,6 +64,13 @@ LONG CKivHttpConnection::RunJob(const Variant& job) {
     if (!awaits_body) {
         const Reading reading = ReadHead(*channel, request.parser);
         if (reading == Reading::kPartial) {
+            // Without room the head is refused, and its client may try again when others have gone.
+            request.head_room = {};
+            request.head_room = pending.ReserveBody(request.parser.memory());
+            if (!request.head_room) {
+                if (was_pending) pending.Forget(*socket);
+                return Refuse(socket, request.parser.TakeHead().method, HttpStatus::kServiceUnavailable);
+            }
             pending.Keep(socket, std::move(request));
             return true;
         }
@@ -116,8 +120,7 @@ bool CKivHttpConnection::Serve(const ComPtr<CKivSocket>& socket, RequestHead req
         status = HttpStatus::kEntityTooLarge;
     } else if (exchange.body.refused() && !exchange.response.headers_sent()) {
         exchange.response.DropOutput();
-        exchange.response.AddRawHeader("Retry-After", kBusyRetrySeconds);
-        status = HttpStatus::kServiceUnavailable;
+        status = AnswerBusy(exchange.response);
     }
     exchange.body.Release();
     return SendResponse(exchange, status);
@@ -129,6 +132,7 @@ bool CKivHttpConnection::Refuse(const ComPtr<CKivSocket>& socket, HttpMethod met
     request.method = method;
     request.version = "HTTP/1.0";
     HttpExchange exchange(worker_, *socket, std::move(request));
+    if (status == HttpStatus::kServiceUnavailable) AnswerBusy(exchange.response);
     return SendResponse(exchange, status);
 }
 

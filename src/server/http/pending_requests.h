@@ -24,8 +24,9 @@ public:
     // page reads the rest as it comes. That bounds what a connection keeps here, and what the server writes anywhere
     // for a body before it knows what the request wants.
     static constexpr uint32_t kBodyCollected = 64 * 1024;
-    // What all the bodies here may keep in memory together, a thirtieth of a 32-bit process. A body that finds no room
-    // left is served at once, and its page reads all of it as it comes.
+    // What all the bodies here, and the heads that wait for the rest, may keep in memory together, a thirtieth of a
+    // 32-bit process. A body that finds no room left is served at once, and its page reads all of it as it comes; a
+    // head is refused.
     static constexpr size_t kMostBodyMemory = 64 << 20;
 
     // Room for one body taken out of kMostBodyMemory, for as long as this exists.
@@ -54,6 +55,7 @@ public:
         ComPtr<CKivTempStream> body;                // What has come of a body that didn't come with its head.
         size_t body_received = 0;                   // The size of that, at most kBodyCollected.
         BodyRoom body_room;                         // Of the memory for that.
+        BodyRoom head_room;                         // Of the same memory, for a head that waits for the rest.
         std::optional<Clock::time_point> deadline;  // None for a request that has only now begun, if at all.
     };
 
@@ -66,7 +68,8 @@ public:
     void Forget(const CKivSocket& connection);
     // Whether the connection's head is whole, and its body still coming.
     bool AwaitsBody(const CKivSocket& connection);
-    // Empty when all bodies together would keep more than kMostBodyMemory.
+    // Empty when all bodies together would keep more than kMostBodyMemory. Heads that have stopped halfway take their
+    // room there too, since each may hold many times what a body does.
     BodyRoom ReserveBody(size_t bytes);
 
     // Closes the connections whose requests are late, and forgets those that closed otherwise.

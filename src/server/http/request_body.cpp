@@ -117,10 +117,19 @@ std::string RequestBody::ReadUpTo(size_t limit) {
 }
 
 bool RequestBody::Hold(size_t bytes) {
-    if (!TakeMemory(bytes)) {
-        (in_memory_ + bytes > MostInMemory() ? too_large_ : refused_) = true;
-        return false;
-    }
+    if (Take(bytes)) return true;
+    (in_memory_ + bytes > MostInMemory() ? too_large_ : refused_) = true;
+    return false;
+}
+
+bool RequestBody::HoldForAnswer(size_t bytes) {
+    if (Take(bytes)) return true;
+    refused_ = true;
+    return false;
+}
+
+bool RequestBody::Take(size_t bytes) {
+    if (!TakeMemory(bytes)) return false;
     in_memory_ += bytes;
     return true;
 }

@@ -15,9 +15,9 @@ struct ReceivedBody {
     size_t length = 0;
 };
 
-// The places of one server's workers that may wait on the network for the rest of a body. A worker that waits holds
-// its place until its request ends, so bodies that trickle in can't take the workers that the other requests need.
-// Any thread.
+// The places of one server's workers that may be kept a while: to wait on the network for the rest of a body, to copy
+// a file, or to describe a folder. A worker that waits holds its place until its request ends, so bodies that trickle
+// in can't take the workers that the other requests need. Any thread.
 class BodyWaits : NonCopyable {
 public:
     // The places are half the server's workers, and at least one.
@@ -25,6 +25,22 @@ public:
 
     bool TryEnter();
     void Leave() { --waiting_; }
+
+    // A place while it exists, if one was free; with no places at all, always one.
+    class Place : NonCopyable {
+    public:
+        explicit Place(BodyWaits* waits)
+            : waits_(waits && waits->TryEnter() ? waits : nullptr), held_(!waits || waits_) {}
+        ~Place() {
+            if (waits_) waits_->Leave();
+        }
+
+        bool is_held() const { return held_; }
+
+    private:
+        BodyWaits* const waits_;
+        const bool held_;
+    };
 
 private:
     const std::atomic<LONG>& max_workers_;
@@ -68,6 +84,9 @@ public:
     // Takes memory for what a reader makes of the body, counted as the body's own bytes. False, and the body counts as
     // refused or too large, when there is not that much left.
     bool Hold(size_t bytes);
+    // The same for what the answer takes while it is made. A failure counts as a refusal, whatever the size, since
+    // the request is not too large.
+    bool HoldForAnswer(size_t bytes);
     // Gives back all that was taken, once what the readers made of the body is gone: before the answer goes out, so
     // that a client that has its answer finds the memory free again.
     void Release() { GiveBack(in_memory_); }
@@ -80,6 +99,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     size_t ReadReceived(std::span<uint8_t> buffer);
+    bool Take(size_t bytes);
     void GiveBack(size_t bytes);
     // Whether the connection's buffer has something again. Waits, unless `wait` is false.
     bool Refill(TcpChannel& channel, bool wait);

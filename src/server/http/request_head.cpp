@@ -117,6 +117,7 @@ RequestHeadParser::State RequestHeadParser::ReadRequestLine(std::string_view lin
 }
 
 RequestHeadParser::State RequestHeadParser::ReadField(std::string_view line) {
+    if (++field_lines_ > kMaxFieldLines) return State::kMalformed;
     TextCursor cursor(line);
     const std::string_view name = cursor.TakeField(':');
     cursor.SkipAny(TextCursor::kBlanks);

@@ -59,6 +59,9 @@ struct RequestHead {
 class RequestHeadParser {
 public:
     static constexpr size_t kMaxHeadSize = 64 * 1024;
+    // Each line kept takes far more memory than its few bytes, so a head of tiny lines within kMaxHeadSize would
+    // still take a megabyte for each client that sends it.
+    static constexpr size_t kMaxFieldLines = 1000;
 
     // After either refusal the end of the request is unknown, so the connection cannot be used again.
     enum class State {
@@ -82,6 +85,9 @@ public:
 
     RequestHead TakeHead() { return std::move(head_); }
 
+    // About what the parser holds in memory of a head that has not all come.
+    size_t memory() const { return line_.capacity() + size_ + head_.fields.capacity() * sizeof(HeaderField); }
+
 private:
     void AddLine(std::string_view line);
     State ReadRequestLine(std::string_view line);
@@ -95,6 +101,7 @@ private:
     State state_ = State::kRequestLine;
     std::string line_;  // What has come of a line whose end has not.
     size_t size_ = 0;
+    size_t field_lines_ = 0;
     bool has_length_ = false;
     bool has_host_ = false;
     bool host_from_target_ = false;  // An absolute target names the host, whatever the Host header says.

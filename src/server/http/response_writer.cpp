@@ -37,6 +37,11 @@ void RequireHeaderLine(std::string_view name, std::string_view value) {
     RequireHeaderText(value);
 }
 
+HttpStatus AnswerBusy(ResponseWriter& response) {
+    response.AddRawHeader("Retry-After", "5");
+    return HttpStatus::kServiceUnavailable;
+}
+
 std::string ProductLink() {
     return Format("<a href=\"%s\" target=\"_blank\">%s</a>", kWebSite, SystemCaption().c_str());
 }

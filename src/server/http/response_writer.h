@@ -76,4 +76,7 @@ private:
     uint64_t length_ = 0;
 };
 
+// What a request gets when the server has no room for it now: 503, with a time after which to try again.
+HttpStatus AnswerBusy(ResponseWriter& response);
+
 }  // namespace tavrix

@@ -101,7 +101,7 @@ std::optional<std::string> DestinationOf(const HttpExchange& exchange, const CKi
     return destination.file_path;
 }
 
-HttpStatus CopyOrMove(const HttpExchange& exchange, const CKivDictionary& hosts, const std::wstring& source) {
+HttpStatus CopyOrMove(HttpExchange& exchange, const CKivDictionary& hosts, const std::wstring& source) {
     const std::optional<std::string> destination = DestinationOf(exchange, hosts);
     if (!destination || NamesRoot(exchange.route)) return HttpStatus::kConflict;
     if (IsForbidden(exchange, hosts, &*destination)) return HttpStatus::kForbidden;
@@ -120,8 +120,11 @@ HttpStatus CopyOrMove(const HttpExchange& exchange, const CKivDictionary& hosts,
     const bool is_move = exchange.request.method == HttpMethod::kMove;
     // A move never replaces its target, whatever Overwrite says.
     if (is_move && ExistsOnDisk(target)) return HttpStatus::kPreconditionFailed;
-    const bool done = is_move ? Rename(source, target)
-                              : CallNarrowOrWide(CopyFileA, CopyFileW, source.c_str(), target.c_str(), FALSE);
+    if (is_move) return Rename(source, target) ? HttpStatus::kCreated : HttpStatus::kNotFound;
+    // A copy of a large file keeps its worker a while, for a request of a few bytes.
+    const BodyWaits::Place place(exchange.worker.body_waits);
+    if (!place.is_held()) return AnswerBusy(exchange.response);
+    const bool done = CallNarrowOrWide(CopyFileA, CopyFileW, source.c_str(), target.c_str(), FALSE);
     return done ? HttpStatus::kCreated : HttpStatus::kNotFound;
 }
 

@@ -47,7 +47,7 @@ CKivHttpRequest::Collection CKivHttpRequest::Form() {
 }
 
 CKivHttpRequest::Collection CKivHttpRequest::Cookies() {
-    return BuildOnce(cookies_, [](HttpExchange& exchange) { return ParseCookies(exchange.request.cookies); });
+    return BuildOnce(cookies_, ReadCookies);
 }
 
 CKivHttpRequest::Collection CKivHttpRequest::ServerVariables() {

@@ -28,6 +28,12 @@ ComPtr<CKivRequestDictionary> ParseUploads(std::string_view body, RequestBody& h
     return form;
 }
 
+// Before the fields are cut out of the text: their places alone may take many times its size.
+bool HoldFields(RequestBody& held_for, std::string_view text, char separator) {
+    const size_t most_fields = std::ranges::count(text, separator) + 1;
+    return held_for.Hold(most_fields * kFieldMemory);
+}
+
 std::string VariableName(std::string_view header_name) {
     std::string name = "HTTP_";
     for (const char c : header_name) name += c == '-' ? '_' : ToUpperAscii(c);
@@ -56,10 +62,14 @@ ComPtr<CKivRequestDictionary> ReadForm(HttpExchange& exchange) {
     const std::string body = exchange.body.ReadUpTo(length);
     if (body.size() < length) return MakeStringLists();
     if (is_multipart) return ParseUploads(body, exchange.body);
-    // Before the fields are cut out: their places alone may take many times the body.
-    const size_t most_fields = std::ranges::count(body, '&') + 1;
-    if (!exchange.body.Hold(most_fields * kFieldMemory)) return MakeStringLists();
+    if (!HoldFields(exchange.body, body, '&')) return MakeStringLists();
     return ParseUrlEncoded(body);
+}
+
+ComPtr<CKivRequestDictionary> ReadCookies(HttpExchange& exchange) {
+    const std::string_view header = exchange.request.cookies;
+    if (!HoldFields(exchange.body, header, ';')) return ParseCookies("");
+    return ParseCookies(header);
 }
 
 ComPtr<CKivRequestDictionary> ParseCookies(std::string_view header) {

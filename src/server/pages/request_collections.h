@@ -14,6 +14,9 @@ ComPtr<CKivRequestDictionary> ReadForm(HttpExchange& exchange);
 
 // The values are cookies.
 ComPtr<CKivRequestDictionary> ParseCookies(std::string_view header);
+// The request's cookies, whose places are counted as memory that its body holds. The collection stays empty when they
+// would take more than is left.
+ComPtr<CKivRequestDictionary> ReadCookies(HttpExchange& exchange);
 
 ComPtr<CKivRequestDictionary> BuildServerVariables(const HttpExchange& exchange);
 

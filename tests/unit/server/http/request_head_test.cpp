@@ -56,6 +56,14 @@ TEST(RequestHead, TakesATargetInAbsoluteForm) {
     }
 }
 
+std::vector<std::string> WithFieldLines(const std::string& request_line, size_t count, const std::string& field,
+                                        std::vector<std::string> after = {}) {
+    std::vector<std::string> lines(count, field);
+    lines.insert(lines.begin(), request_line);
+    lines.insert(lines.end(), after.begin(), after.end());
+    return lines;
+}
+
 TEST(RequestHead, KnowsWhereARequestEndsOrRefusesIt) {
     const std::string put = "PUT / HTTP/1.1";
     const std::pair<std::vector<std::string>, State> cases[] = {
@@ -78,6 +86,8 @@ TEST(RequestHead, KnowsWhereARequestEndsOrRefusesIt) {
         {{put, "A: " + std::string(65000, 'a'), ""}, State::kComplete},
         {{put, "A: " + std::string(65000, 'a'), "B: " + std::string(600, 'b')}, State::kMalformed},
         {std::vector<std::string>(40000), State::kMalformed},
+        {WithFieldLines(put, 1000, "a:b", {""}), State::kComplete},
+        {WithFieldLines(put, 1001, "a"), State::kMalformed},
     };
     for (const auto& [lines, state] : cases) EXPECT_EQ(Parse(lines).state(), state) << lines.back().substr(0, 40);
 }
