@@ -343,8 +343,7 @@ def test_a_page_waits_for_a_body_at_a_sound_rate_and_refuses_one_when_its_worker
             time.sleep(0.002)
         answer = response(slow)
         assert (answer.status, answer.read()) == (200, b"read")
-    # The page's worker lets its place go just after the answer.
-    wait_until(lambda: sites.plain.request("/dav/moved", "COPY", Destination="/dav/copy")[0] == 201, "a place", 2)
+    assert sites.plain.request("/dav/moved", "COPY", Destination="/dav/copy")[0] == 201
 
 
 @pytest.mark.parametrize("tls", [False, True], ids=["plain", "tls"])

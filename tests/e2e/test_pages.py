@@ -302,9 +302,8 @@ def test_bodies_read_whole_share_a_bound_on_memory(app):
         holding = post(held, hold, bytes(1_000_000))
         wait_until(lambda: site.page('<%= Application("held") %>').text == "True", "the first body")
         assert post(refused, read, bytes(70_000), 200_000)()[:2] == (503, "5")
-        # The places of many cookies take memory as a form's fields do. The refused body lets its part go just after
-        # its answer.
-        wait_until(lambda: ask_with_cookies(20) == (200, None, b"20"), "room for a few cookies", 2)
+        # The places of many cookies take memory as a form's fields do.
+        assert ask_with_cookies(20) == (200, None, b"20")
         assert ask_with_cookies(200)[:2] == (503, "5")
         site.page('<% Application("go") = True %>')
         assert holding() == (200, None, b"held")
@@ -324,9 +323,7 @@ def test_bodies_read_whole_share_a_bound_on_memory(app):
         assert post(again, read, bytes(1_048_576))() == (200, None, b"read")
         assert post(again, form, b"a&b=2")() == (200, None, b"2")
         assert post(again, form, part * 3 + b"--b--\r\n", content_type="multipart/form-data; boundary=b")()[2] == b"1"
-
-    # A request lets its memory go just after its answer.
-    wait_until(lambda: ask_with_cookies(1000) == (200, None, b"1000"), "room for the cookies", 2)
+    assert ask_with_cookies(1000) == (200, None, b"1000")
 
 
 def test_request_and_response_are_streams(site):

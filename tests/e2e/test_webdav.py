@@ -176,8 +176,7 @@ def test_listings_of_large_folders_share_the_bound_on_memory_of_bodies(app):
         assert (refused.status, refused.headers["Retry-After"]) == (503, "5")
         site.page('<% Application("go") = True %>')
         assert held.recv(12) == b"HTTP/1.1 200"
-    # The page lets its memory go just after its answer.
-    wait_until(lambda: site.request("/some/").status == 200, "room for the listing", 2)
+    assert site.request("/some/").status == 200
     # However much is free, one that alone would take more than all may have.
     assert site.request("/many/").status == 503
 

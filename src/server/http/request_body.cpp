@@ -34,9 +34,10 @@ bool BodyWaits::TryEnter() {
     return true;
 }
 
-RequestBody::~RequestBody() {
+void RequestBody::Release() {
     if (waiting_) waits_->Leave();
-    in_memory -= in_memory_;
+    waiting_ = false;
+    GiveBack(in_memory_);
 }
 
 size_t RequestBody::Read(std::span<uint8_t> buffer) {

@@ -16,8 +16,8 @@ struct ReceivedBody {
 };
 
 // The places of one server's workers that may be kept a while: to wait on the network for the rest of a body, to copy
-// a file, or to describe a folder. A worker that waits holds its place until its request ends, so bodies that trickle
-// in can't take the workers that the other requests need. Any thread.
+// a file, or to describe a folder. A worker that waits holds its place until its request has been handled, so bodies
+// that trickle in can't take the workers that the other requests need. Any thread.
 class BodyWaits : NonCopyable {
 public:
     // The places are half the server's workers, and at least one.
@@ -64,7 +64,7 @@ public:
     // Without `waits` the reader may always wait.
     RequestBody(CKivSocket& socket, size_t length, ReceivedBody received = {}, BodyWaits* waits = nullptr)
         : socket_(socket), received_(std::move(received)), unread_(length), waits_(waits) {}
-    ~RequestBody();
+    ~RequestBody() { Release(); }
 
     size_t unread() const { return unread_; }
     // The socket stays open all the same: a client that has stopped sending may still be listening.
@@ -87,9 +87,10 @@ public:
     // The same for what the answer takes while it is made. A failure counts as a refusal, whatever the size, since
     // the request is not too large.
     bool HoldForAnswer(size_t bytes);
-    // Gives back all that was taken, once what the readers made of the body is gone: before the answer goes out, so
-    // that a client that has its answer finds the memory free again.
-    void Release() { GiveBack(in_memory_); }
+    // Gives back the place among the workers that wait for bodies and the memory that were taken, once the request has
+    // been handled and what its readers made of the body is gone: before the answer goes out, so that a client that
+    // has its answer finds both free again.
+    void Release();
 
     // Takes what has come of the rest without waiting for more. A body that isn't all there then has broken off, so
     // that a request that doesn't read its body isn't kept waiting for it.
