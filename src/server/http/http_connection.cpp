@@ -64,7 +64,8 @@ LONG CKivHttpConnection::RunJob(const Variant& job) {
     if (!awaits_body) {
         const Reading reading = ReadHead(*channel, request.parser);
         if (reading == Reading::kPartial) {
-            // Without room the head is refused, and its client may try again when others have gone.
+            // Without room the head is refused, and its client may try again when others have gone. What it held so far
+            // is given back first, so as not to count twice.
             request.head_room = {};
             request.head_room = pending.ReserveBody(request.parser.memory());
             if (!request.head_room) {
