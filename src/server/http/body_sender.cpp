@@ -1,5 +1,6 @@
 #include "server/http/body_sender.h"
 
+#include "platform/bounded_count.h"
 #include "platform/windows_family.h"
 #include "server/net/stall_limit.h"
 #include "server/net/time_cache.h"
@@ -111,10 +112,7 @@ bool BodySender::SendHere(CKivSocket& connection, OutgoingResponse& response) {
 void BodySender::KeepWithinMemory(SendJob& job) {
     const size_t size = job.response.memory_size();
     if (size == 0) return;
-    size_t held = body_memory_;
-    do {
-        if (held + size > kMostBodyMemory) return job.response.MoveBodyToDisk();
-    } while (!body_memory_.compare_exchange_weak(held, held + size));
+    if (!AddWithin(body_memory_, size, kMostBodyMemory)) return job.response.MoveBodyToDisk();
     job.body_memory = size;
 }
 

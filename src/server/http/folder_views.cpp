@@ -1,7 +1,7 @@
 #include "server/http/folder_views.h"
 
+#include "platform/bounded_count.h"
 #include "platform/processor_gate.h"
-
 #include "server/http/events_files.h"
 #include "server/http/folder_documents.h"
 #include "server/http/url_text.h"
@@ -81,12 +81,7 @@ public:
 
 private:
     static bool TakeProcessPlace() {
-        const size_t most = std::max<size_t>(2 * ProcessorGate::ForProcess().width(), 2);
-        size_t made = being_made;
-        do {
-            if (made >= most) return false;
-        } while (!being_made.compare_exchange_weak(made, made + 1));
-        return true;
+        return AddWithin(being_made, size_t{1}, std::max<size_t>(2 * ProcessorGate::ForProcess().width(), 2));
     }
 
     static inline std::atomic<size_t> being_made = 0;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/bounded_count.h"
 #include "server/net/stall_limit.h"
 
 namespace tavrix {
@@ -54,10 +55,7 @@ void PendingRequests::CloseLate(Clock::time_point now) {
 }
 
 PendingRequests::BodyRoom PendingRequests::ReserveBody(size_t bytes) {
-    size_t reserved = body_memory_;
-    do {
-        if (reserved + bytes > kMostBodyMemory) return {};
-    } while (!body_memory_.compare_exchange_weak(reserved, reserved + bytes));
+    if (!AddWithin(body_memory_, bytes, kMostBodyMemory)) return {};
     return BodyRoom(*this, bytes);
 }
 

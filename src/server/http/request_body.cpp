@@ -1,6 +1,7 @@
 #include "server/http/request_body.h"
 
 #include "core/test_setting.h"
+#include "platform/bounded_count.h"
 #include "server/net/stall_limit.h"
 
 namespace tavrix {
@@ -15,23 +16,11 @@ size_t MostInMemory() {
     return most_in_memory != 0 ? most_in_memory : RequestBody::kMostInMemory;
 }
 
-bool TakeMemory(size_t bytes) {
-    size_t taken = in_memory;
-    do {
-        if (taken + bytes > MostInMemory()) return false;
-    } while (!in_memory.compare_exchange_weak(taken, taken + bytes));
-    return true;
-}
-
 }  // namespace
 
 bool BodyWaits::TryEnter() {
     const LONG most = std::max<LONG>(max_workers_ / 2, 1);
-    LONG waiting = waiting_;
-    do {
-        if (waiting >= most) return false;
-    } while (!waiting_.compare_exchange_weak(waiting, waiting + 1));
-    return true;
+    return AddWithin(waiting_, LONG{1}, most);
 }
 
 void RequestBody::Release() {
@@ -130,7 +119,7 @@ bool RequestBody::HoldForAnswer(size_t bytes) {
 }
 
 bool RequestBody::Take(size_t bytes) {
-    if (!TakeMemory(bytes)) return false;
+    if (!AddWithin(in_memory, bytes, MostInMemory())) return false;
     in_memory_ += bytes;
     return true;
 }
